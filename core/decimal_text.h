@@ -1,0 +1,85 @@
+#pragma once
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// All reading and arithmetic is done in the x87 80-bit extended format. The
+// results shown to the user depend on its exact rounding, so a platform whose
+// long double is anything else cannot build this program.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+                  std::numeric_limits<Extended>::max_exponent == 16384 &&
+                  std::numeric_limits<Extended>::has_denorm == std::denorm_present,
+              "long double must be the x87 80-bit extended format (64-bit significand); "
+              "build for x86 or x86-64 with GCC or Clang");
+
+// The decimal separator used for reading and writing numbers: '.' until the
+// window layer sets it from the user's locale. Used on the UI thread only.
+char16_t DecimalSeparator();
+void SetDecimalSeparator(char16_t separator);
+
+// Raised for a text that is not a number. what() is, in UTF-8,
+// "'<text>' is not a valid floating point value" with the whole text as given
+// (blanks included); an unpaired UTF-16 surrogate shows as U+FFFD.
+class ConversionError : public std::runtime_error {
+ public:
+  explicit ConversionError(std::u16string_view text);
+  // The refused text, unit for unit.
+  const std::u16string& text() const noexcept { return text_; }
+
+ private:
+  std::u16string text_;
+};
+
+// Reads a decimal number:
+//   blanks* [+|-] digits* [separator digits*] [(E|e) [+|-] digits*] blanks*
+// where a blank is U+0020 only and at least one digit or the separator must
+// stand between the sign and the exponent. The exponent stops being read once
+// its magnitude reaches 500, so "1E5000" has a '0' left over and is refused.
+// The exact decimal value is rounded once to the nearest Extended (ties to
+// even); values below the normal range become denormals or zero silently.
+// Throws ConversionError for anything else and for values beyond the range.
+//   ParseDecimalText(u" 5 ", u',') == 5
+//   ParseDecimalText(u",5", u',') == 0.5
+//   ParseDecimalText(u",", u',') == 0
+Extended ParseDecimalText(std::u16string_view text, char16_t separator = DecimalSeparator());
+
+// Writes a finite value as the shortest general text of at most 15
+// significant digits. The exact value is rounded once to 18 significant digits
+// (ties to even); the first 15 are then rounded up if the 16th is 5 or more,
+// and trailing zeros are dropped. Decimal exponents E (value = 0.d1d2... x 10^E)
+// above 15 or below -3 give the scientific form with 'E' and no '+'.
+//   FormatGeneralText(-0.5L, u',') == u"-0,5"
+//   FormatGeneralText(6.18e-5L, u',') == u"6,18E-5"
+//   FormatGeneralText(1.5e16L, u',') == u"1,5E16"
+// Infinities and NaN, which the calculation never passes, give "INF", "-INF"
+// and "NAN".
+std::u16string FormatGeneralText(Extended value, char16_t separator = DecimalSeparator());
+
+namespace detail {
+
+// The first step of reading: where the parts of a number stand in the text.
+struct ScannedNumber {
+  bool valid = false;  // the whole text matched the grammar
+  bool negative = false;
+  std::u16string_view integerDigits;
+  std::u16string_view fractionDigits;
+  int exponent = 0;  // signed, magnitude at most 4999
+};
+ScannedNumber ScanDecimalText(std::u16string_view text, char16_t separator);
+
+// A finite nonzero value as 0.d1...dn x 10^exponent, n <= 15, no trailing
+// zero; zero has no digits and exponent 0.
+struct DecimalForm {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+DecimalForm ToDecimalForm(Extended value);
+
+}  // namespace detail
+}  // namespace core

@@ -1,0 +1,19 @@
+#include "numeric_key_filter.h"
+
+namespace core {
+
+namespace {
+constexpr char16_t kBackspace = u'\b';
+}
+
+std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view fieldText,
+                                         char16_t separator) {
+  if ((key >= u'0' && key <= u'9') || key == kBackspace) return key;
+  if (key == u',') {
+    if (fieldText.find(separator) != std::u16string_view::npos) return std::nullopt;
+    return separator;
+  }
+  return std::nullopt;
+}
+
+}  // namespace core

@@ -1,0 +1,77 @@
+#include "target_levels.h"
+
+#include <cmath>
+
+namespace core {
+namespace {
+
+// The ratios are the doubles nearest the decimals, widened: a long double
+// literal would be a different, closer number and change the results.
+constexpr double kCopRatio = 0.618;
+constexpr double kOpRatio = 1.0;
+constexpr double kXopRatio = 1.6180339887;
+
+// Rounding to float gives infinity from here on (the midpoint between
+// FLT_MAX and 2^128 rounds to the even 2^128).
+constexpr Extended kSingleOverflowEdge = 0x1p128L - 0x1p103L;
+
+constexpr int kShownDecimals = 3;
+
+Extended Checked(Extended value) {
+  if (!std::isfinite(value)) throw OverflowError();
+  return value;
+}
+
+float Level(Extended swing, double ratio, Extended c) {
+  const Extended level = Checked(Checked(swing * static_cast<Extended>(ratio)) + c);
+  if (std::fabs(level) >= kSingleOverflowEdge) throw OverflowError();
+  return static_cast<float>(level);
+}
+
+// The general text cut after three decimals. A scientific text keeps its
+// exponent, which alone tells the magnitude of a very small or large level.
+std::u16string LevelText(float level, char16_t separator) {
+  const std::u16string text = FormatGeneralText(level, separator);
+  const std::size_t e = text.find(u'E');
+  if (e == std::u16string::npos) return CutDecimals(text, kShownDecimals);
+  return CutDecimals(std::u16string_view(text).substr(0, e), kShownDecimals) + text.substr(e);
+}
+
+}  // namespace
+
+Levels ComputeLevels(Extended a, Extended b, Extended c) {
+  const Extended swing = Checked(b - a);
+  Levels levels{};
+  levels.xop = Level(swing, kXopRatio, c);
+  levels.op = Level(swing, kOpRatio, c);
+  levels.cop = Level(swing, kCopRatio, c);
+  return levels;
+}
+
+TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
+                             char16_t separator) {
+  TargetTexts texts{u"COP = ", u"OP = ", u"XOP = "};
+  if (b.empty() || a.empty() || c.empty()) return texts;
+  const Extended valueB = ParseDecimalText(b, separator);
+  const Extended valueA = ParseDecimalText(a, separator);
+  const Extended valueC = ParseDecimalText(c, separator);
+  const Levels levels = ComputeLevels(valueA, valueB, valueC);
+  texts.cop += LevelText(levels.cop, separator);
+  texts.op += LevelText(levels.op, separator);
+  texts.xop += LevelText(levels.xop, separator);
+  return texts;
+}
+
+std::u16string CutDecimals(std::u16string_view text, int n) {
+  std::u16string result;
+  int k = 0;
+  for (const char16_t c : text) {
+    if (c == u',') ++k;
+    if (k > n + 1) continue;
+    result += c;
+    if (k != 0) ++k;
+  }
+  return result;
+}
+
+}  // namespace core
