@@ -1,9 +1,13 @@
 #include "decimal_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -64,6 +68,21 @@ constexpr int kRoundedDigits = 18;
 constexpr int kMaxFixedExponent = 15;
 constexpr int kMinFixedExponent = -3;
 
+// Up to 19 digits fit a 64-bit integer, and powers of ten up to 10^27
+// (2^27 x 5^27, 5^27 < 2^64) fit the 64-bit significand exactly.
+constexpr int kMaxExactDigits = 19;
+constexpr int kMaxExactPowerOfTen = 27;
+
+constexpr auto kPowersOfTen = [] {
+  std::array<Extended, kMaxExactPowerOfTen + 1> powers{};
+  Extended power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // Converts significant digits times 10^exponent, both already checked, to
 // the nearest Extended. Returns false when the value is beyond the range.
 bool DigitsToExtended(std::string& digits, std::int64_t exponent, Extended& out) {
@@ -92,6 +111,176 @@ bool DigitsToExtended(std::string& digits, std::int64_t exponent, Extended& out)
   return false;
 }
 
+// The value of the digits, integer and fraction together, times
+// 10^(exponent - fraction digits), for few digits and a small exponent: both
+// factors are then exact and one multiplication or division rounds once,
+// correctly. Returns false where that does not hold.
+bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
+  std::uint64_t significand = 0;
+  int count = 0;
+  for (const std::u16string_view part : {scanned.integerDigits, scanned.fractionDigits}) {
+    for (const char16_t c : part) {
+      if (count == 0 && c == u'0') continue;
+      if (++count > kMaxExactDigits) return false;
+      significand = significand * 10 + (c - u'0');
+    }
+  }
+  if (significand == 0) {
+    out = 0;
+    return true;
+  }
+  const std::int64_t exponent =
+      scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size());
+  if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen) return false;
+  const Extended digits = static_cast<Extended>(significand);
+  out = exponent >= 0 ? digits * kPowersOfTen[exponent] : digits / kPowersOfTen[-exponent];
+  return true;
+}
+
+// The same for any number of digits and any exponent, through the library's
+// correctly rounded conversion. Returns false for a value beyond the range.
+bool LongDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
+  std::string digits;
+  std::int64_t dropped = 0;  // significant digits left out, counted for the exponent
+  bool droppedNonZero = false;
+  for (const std::u16string_view part : {scanned.integerDigits, scanned.fractionDigits}) {
+    for (const char16_t c : part) {
+      if (digits.empty() && c == u'0') continue;
+      if (digits.size() < kMaxSignificantDigits) {
+        digits += static_cast<char>(c);
+      } else {
+        ++dropped;
+        droppedNonZero = droppedNonZero || c != u'0';
+      }
+    }
+  }
+  if (digits.empty()) {
+    out = 0;
+    return true;
+  }
+  if (droppedNonZero) {
+    digits += '1';
+    --dropped;
+  }
+  const std::int64_t exponent =
+      scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size()) + dropped;
+  return DigitsToExtended(digits, exponent, out);
+}
+
+// The exact value of a positive finite number rounded once to 18 significant
+// digits (ties to even): value ~ 0.d1...d18 x 10^exponent.
+struct RoundedDigits {
+  char digits[kRoundedDigits];
+  int exponent;
+};
+
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr auto kPowersOfFive128 = [] {
+  std::array<Uint128, 56> powers{};  // 5^55 < 2^128
+  Uint128 power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
+constexpr auto kPowersOfTen128 = [] {
+  std::array<Uint128, 39> powers{};  // 10^38 < 2^128
+  Uint128 power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+int BitWidth(Uint128 n) {
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(n));
+}
+
+// Most levels and prices are m x 2^e with an integer m x 5^-e (or m x 2^e)
+// that fits 128 bits; its decimal digits are then exact integer arithmetic.
+// Returns false where it does not fit.
+bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  // The x87 format: the 64-bit significand with its integer bit, then the
+  // sign and the 15-bit biased exponent; denormals have exponent field 0 and
+  // the scale of the smallest normal.
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &magnitude, sizeof bytes);
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::uint16_t biased = 0;
+  std::memcpy(&biased, bytes + sizeof significand, sizeof biased);
+  biased &= 0x7FFF;
+  int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  const int zeros = std::countr_zero(significand);
+  significand >>= zeros;
+  exponent += zeros;
+
+  // magnitude = n x 10^scale
+  Uint128 n = significand;
+  int scale = 0;
+  const int bits = std::bit_width(significand);
+  if (exponent >= 0) {
+    if (bits + exponent > 128) return false;
+    n <<= exponent;
+  } else {
+    if (-exponent >= static_cast<int>(kPowersOfFive128.size())) return false;
+    const Uint128 power = kPowersOfFive128[-exponent];
+    if (bits + BitWidth(power) > 128) return false;
+    n *= power;
+    scale = exponent;
+  }
+
+  int count = 1;
+  while (count < static_cast<int>(kPowersOfTen128.size()) && n >= kPowersOfTen128[count]) ++count;
+  if (count > kRoundedDigits) {
+    const Uint128 unit = kPowersOfTen128[count - kRoundedDigits];
+    const Uint128 quotient = n / unit;
+    const Uint128 remainder = n - quotient * unit;
+    n = quotient;
+    const Uint128 half = unit / 2;
+    if (remainder > half || (remainder == half && (n & 1) != 0)) ++n;
+    if (n == kPowersOfTen128[kRoundedDigits]) {
+      n = kPowersOfTen128[kRoundedDigits - 1];
+      ++count;
+    }
+  } else {
+    n *= kPowersOfTen128[kRoundedDigits - count];
+  }
+  auto digits = static_cast<std::uint64_t>(n);
+  for (int i = kRoundedDigits - 1; i >= 0; --i) {
+    out.digits[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  out.exponent = count + scale;
+  return true;
+}
+
+// The general way, through the library's correctly rounded conversion.
+void LibraryRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  // "d.ddddddddddddddddde-123"
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                    std::chars_format::scientific, kRoundedDigits - 1);
+  out.digits[0] = buffer[0];
+  std::copy(buffer + 2, buffer + 1 + kRoundedDigits, out.digits + 1);
+  const char* e = buffer + 1 + kRoundedDigits;  // at the 'e'
+  int exponent = 0;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, result.ptr, exponent);
+  out.exponent = exponent + 1;
+}
+
+std::string ConversionMessage(std::u16string_view text) {
+  std::string message = "'";
+  message += ToUtf8(text);
+  message += "' is not a valid floating point value";
+  return message;
+}
+
 }  // namespace
 
 char16_t DecimalSeparator() { return g_separator; }
@@ -99,8 +288,7 @@ char16_t DecimalSeparator() { return g_separator; }
 void SetDecimalSeparator(char16_t separator) { g_separator = separator; }
 
 ConversionError::ConversionError(std::u16string_view text)
-    : std::runtime_error("'" + ToUtf8(text) + "' is not a valid floating point value"),
-      text_(text) {}
+    : std::runtime_error(ConversionMessage(text)), text_(text) {}
 
 namespace detail {
 
@@ -148,33 +336,26 @@ DecimalForm ToDecimalForm(Extended value) {
   DecimalForm form;
   if (value == 0) return form;
   form.negative = std::signbit(value);
-  // "d.ddddddddddddddddde-123": the exact value rounded once to 18 digits.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::scientific, kRoundedDigits - 1);
-  std::string digits;
-  digits += buffer[0];
-  digits.append(buffer + 2, kRoundedDigits - 1);
-  int exponent = 0;
-  const char* e = buffer + 1 + kRoundedDigits;  // at the 'e'
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, result.ptr, exponent);
-  form.exponent = exponent + 1;
+  RoundedDigits rounded;
+  if (!ExactRoundedDigits(std::fabs(value), rounded))
+    LibraryRoundedDigits(std::fabs(value), rounded);
+  form.exponent = rounded.exponent;
 
-  digits.resize(kShownDigits + 1);
-  const bool roundUp = digits[kShownDigits] >= '5';
-  digits.pop_back();
-  if (roundUp) {
+  char* const digits = rounded.digits;
+  int count = kShownDigits;
+  if (digits[kShownDigits] >= '5') {
     int i = kShownDigits - 1;
     while (i >= 0 && digits[i] == '9') digits[i--] = '0';
     if (i >= 0) {
       ++digits[i];
     } else {
-      digits = "1";
+      digits[0] = '1';
+      count = 1;
       ++form.exponent;
     }
   }
-  digits.erase(digits.find_last_not_of('0') + 1);
-  form.digits = std::move(digits);
+  while (count > 0 && digits[count - 1] == '0') --count;
+  form.digits.assign(digits, static_cast<std::size_t>(count));
   return form;
 }
 
@@ -183,31 +364,9 @@ DecimalForm ToDecimalForm(Extended value) {
 Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
   const detail::ScannedNumber scanned = detail::ScanDecimalText(text, separator);
   if (!scanned.valid) throw ConversionError(text);
-
-  // The value is the integer of all digits times 10^(exponent - fraction digits).
-  std::string digits;
-  std::int64_t dropped = 0;  // significant digits left out, counted for the exponent
-  bool droppedNonZero = false;
-  for (const std::u16string_view part : {scanned.integerDigits, scanned.fractionDigits}) {
-    for (const char16_t c : part) {
-      if (digits.empty() && c == u'0') continue;
-      if (digits.size() < kMaxSignificantDigits) {
-        digits += static_cast<char>(c);
-      } else {
-        ++dropped;
-        droppedNonZero = droppedNonZero || c != u'0';
-      }
-    }
-  }
   Extended magnitude = 0;
-  if (!digits.empty()) {
-    if (droppedNonZero) {
-      digits += '1';
-      --dropped;
-    }
-    const std::int64_t exponent =
-        scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size()) + dropped;
-    if (!DigitsToExtended(digits, exponent, magnitude)) throw ConversionError(text);
+  if (!ShortDigitsToExtended(scanned, magnitude) && !LongDigitsToExtended(scanned, magnitude)) {
+    throw ConversionError(text);
   }
   return scanned.negative ? -magnitude : magnitude;
 }
@@ -219,6 +378,7 @@ std::u16string FormatGeneralText(Extended value, char16_t separator) {
   if (form.digits.empty()) return u"0";
 
   std::u16string text;
+  text.reserve(24);
   if (form.negative) text += u'-';
   const std::string& digits = form.digits;
   const int count = static_cast<int>(digits.size());

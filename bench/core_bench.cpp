@@ -1,0 +1,83 @@
+// The core against the C library doing the nearest job: strtold for reading,
+// snprintf("%.17Le") for the 18 correctly rounded digits of writing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/decimal_text.h"
+#include "core/target_levels.h"
+
+namespace {
+
+// Short texts as typed into the fields, once with ',' for the core and once
+// with '.' for strtold.
+const std::u16string kShortTexts[] = {u"0,184", u"0,05", u"1,6180339887", u"12345,678", u"7"};
+const char* const kShortTextsC[] = {"0.184", "0.05", "1.6180339887", "12345.678", "7"};
+
+// What the program formats: levels, single values widened.
+const core::Extended kLevels[] = {0.156811997294426f, 0.208000004291534f, 0.29081654548645f, 4.0f,
+                                  6.17999976384453e-5f};
+// Values using all 64 significand bits, which take the library's general path.
+const core::Extended kExtendedValues[] = {0.156811997294426L, 0.208000004291534L, 1.6180339887L,
+                                          1e-300L, 6.17999976384453e-5L};
+
+void BM_CalculateTargets(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core::CalculateTargets(u"0,05", u"0,184", u"0,074", u','));
+  }
+}
+BENCHMARK(BM_CalculateTargets);
+
+void BM_ParseDecimalText(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& text : kShortTexts) {
+      benchmark::DoNotOptimize(core::ParseDecimalText(text, u','));
+    }
+  }
+}
+BENCHMARK(BM_ParseDecimalText);
+
+void BM_Strtold(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* text : kShortTextsC) benchmark::DoNotOptimize(std::strtold(text, nullptr));
+  }
+}
+BENCHMARK(BM_Strtold);
+
+template <const core::Extended (&kValues)[5]>
+void BM_FormatGeneralText(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const core::Extended value : kValues) {
+      benchmark::DoNotOptimize(core::FormatGeneralText(value, u','));
+    }
+  }
+}
+BENCHMARK(BM_FormatGeneralText<kLevels>)->Name("BM_FormatGeneralText/levels");
+BENCHMARK(BM_FormatGeneralText<kExtendedValues>)->Name("BM_FormatGeneralText/extended");
+
+template <const core::Extended (&kValues)[5]>
+void BM_Snprintf17Le(benchmark::State& state) {
+  char buffer[64];
+  for (auto _ : state) {
+    for (const core::Extended value : kValues) {
+      benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.17Le", value));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(BM_Snprintf17Le<kLevels>)->Name("BM_Snprintf17Le/levels");
+BENCHMARK(BM_Snprintf17Le<kExtendedValues>)->Name("BM_Snprintf17Le/extended");
+
+void BM_ParseLongDigits(benchmark::State& state) {
+  std::u16string text = u"0,";
+  for (std::size_t i = 2; i < static_cast<std::size_t>(state.range(0)); ++i) {
+    text += static_cast<char16_t>(u'0' + (i * 7) % 10);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(core::ParseDecimalText(text, u','));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ParseLongDigits)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
