@@ -35,10 +35,6 @@ TEST(CalculateTargets, GivesTheCutLevelTexts) {
       {u"2", u"1", u"0", u',', u"COP = -0,617", u"OP = -1", u"XOP = -1,618"},
       {u",", u"1", u"0", u',', u"COP = 0,617", u"OP = 1", u"XOP = 1,618"},
       {u" 5 ", u"6", u"7", u',', u"COP = 7,618", u"OP = 8", u"XOP = 8,618"},
-      // Scientific levels keep their exponent behind the cut mantissa.
-      {u"1", u"1,0001", u"0", u',', u"COP = 6,179E-5", u"OP = 9,999E-5", u"XOP = 0,000"},
-      {u"0", u"10000000000000000", u"0", u',', u"COP = 6,179E15", u"OP = 1,000E16",
-       u"XOP = 1,618E16"},
       // Float denormals, and a level that rounds to zero.
       {u"0", u"1E-45", u"0", u',', u"COP = 0", u"OP = 1,401E-45", u"XOP = 1,401E-45"},
       {u"0", u"1E-46", u"0", u',', u"COP = 0", u"OP = 0", u"XOP = 0"},
@@ -53,6 +49,24 @@ TEST(CalculateTargets, GivesTheCutLevelTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Ascii(c.a) + " | " + Ascii(c.b) + " | " + Ascii(c.c));
+    const TargetTexts texts = CalculateTargets(c.a, c.b, c.c, c.separator);
+    EXPECT_EQ(texts.cop, c.cop);
+    EXPECT_EQ(texts.op, c.op);
+    EXPECT_EQ(texts.xop, c.xop);
+  }
+}
+
+// Cutting "6,17999976384453E-5" after three decimals must not turn it into 6,179.
+TEST(CalculateTargets, ScientificLevelsKeepTheirExponent) {
+  const LevelsCase cases[] = {
+      {u"1", u"1,0001", u"0", u',', u"COP = 6,179E-5", u"OP = 9,999E-5", u"XOP = 0,000"},
+      {u"0", u"10000000000000000", u"0", u',', u"COP = 6,179E15", u"OP = 1,000E16",
+       u"XOP = 1,618E16"},
+      {u"1", u"1.0001", u"0", u'.', u"COP = 6.17999976384453E-5", u"OP = 9.99999974737875E-5",
+       u"XOP = 0.000161803400260396"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Ascii(c.b));
     const TargetTexts texts = CalculateTargets(c.a, c.b, c.c, c.separator);
     EXPECT_EQ(texts.cop, c.cop);
     EXPECT_EQ(texts.op, c.op);
