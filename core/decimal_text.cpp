@@ -86,11 +86,12 @@ constexpr auto kPowersOfTen = [] {
 // Converts significant digits times 10^exponent, both already checked, to
 // the nearest Extended. Returns false when the value is beyond the range.
 bool DigitsToExtended(std::string& digits, std::int64_t exponent, Extended& out) {
-  // A value this far out cannot be anything but an overflow or zero; keeping
-  // the exponent small keeps the text short and the library's int exponent safe.
+  // Nonzero extended values lie between 10^-4951 and 10^4933: one this far
+  // out is an overflow or zero, and the library never sees a huge exponent.
+  constexpr std::int64_t kFarOutside = 5000;
   const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size());
-  if (magnitude > 5000) return false;
-  if (magnitude < -5000) {
+  if (magnitude > kFarOutside) return false;
+  if (magnitude < -kFarOutside) {
     out = 0;
     return true;
   }
