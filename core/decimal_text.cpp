@@ -73,15 +73,18 @@ constexpr int kMinFixedExponent = -3;
 constexpr int kMaxExactDigits = 19;
 constexpr int kMaxExactPowerOfTen = 27;
 
-constexpr auto kPowersOfTen = [] {
-  std::array<Extended, kMaxExactPowerOfTen + 1> powers{};
-  Extended power = 1;
+template <typename T, std::size_t N>
+constexpr std::array<T, N> Powers(T base) {
+  std::array<T, N> powers{};
+  T power = 1;
   for (auto& p : powers) {
     p = power;
-    power *= 10;
+    power *= base;
   }
   return powers;
-}();
+}
+
+constexpr auto kPowersOfTen = Powers<Extended, kMaxExactPowerOfTen + 1>(10);
 
 // Converts significant digits times 10^exponent, both already checked, to
 // the nearest Extended. Returns false when the value is beyond the range.
@@ -177,25 +180,8 @@ struct RoundedDigits {
 
 __extension__ using Uint128 = unsigned __int128;
 
-constexpr auto kPowersOfFive128 = [] {
-  std::array<Uint128, 56> powers{};  // 5^55 < 2^128
-  Uint128 power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 5;
-  }
-  return powers;
-}();
-
-constexpr auto kPowersOfTen128 = [] {
-  std::array<Uint128, 39> powers{};  // 10^38 < 2^128
-  Uint128 power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
+constexpr auto kPowersOfFive128 = Powers<Uint128, 56>(5);  // 5^55 < 2^128
+constexpr auto kPowersOfTen128 = Powers<Uint128, 39>(10);  // 10^38 < 2^128
 
 int BitWidth(Uint128 n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
