@@ -195,14 +195,15 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
   // The x87 format: the 64-bit significand with its integer bit, then the
   // sign and the 15-bit biased exponent; denormals have exponent field 0 and
   // the scale of the smallest normal.
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &magnitude, sizeof bytes);
+  constexpr int kExponentBias = 16383;
+  constexpr int kFractionBits = 63;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&magnitude);
   std::uint64_t significand = 0;
   std::memcpy(&significand, bytes, sizeof significand);
   std::uint16_t biased = 0;
   std::memcpy(&biased, bytes + sizeof significand, sizeof biased);
-  biased &= 0x7FFF;
-  int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  biased &= 0x7FFF;  // drop the sign
+  int exponent = (biased == 0 ? 1 : biased) - kExponentBias - kFractionBits;
   const int zeros = std::countr_zero(significand);
   significand >>= zeros;
   exponent += zeros;
