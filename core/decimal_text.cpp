@@ -262,10 +262,10 @@ void LibraryRoundedDigits(Extended magnitude, RoundedDigits& out) {
   out.exponent = exponent + 1;
 }
 
-std::string ConversionMessage(std::u16string_view text) {
-  std::string message = "'";
-  message += ToUtf8(text);
-  message += "' is not a valid floating point value";
+std::u16string ConversionMessage(std::u16string_view text) {
+  std::u16string message = u"'";
+  message += text;
+  message += u"' is not a valid floating point value";
   return message;
 }
 
@@ -276,7 +276,9 @@ char16_t DecimalSeparator() { return g_separator; }
 void SetDecimalSeparator(char16_t separator) { g_separator = separator; }
 
 ConversionError::ConversionError(std::u16string_view text)
-    : std::runtime_error(ConversionMessage(text)), text_(text) {}
+    : std::runtime_error(ToUtf8(ConversionMessage(text))), text_(text) {}
+
+std::u16string ConversionError::message() const { return ConversionMessage(text_); }
 
 namespace detail {
 

@@ -30,6 +30,8 @@ class ConversionError : public std::runtime_error {
   explicit ConversionError(std::u16string_view text);
   // The refused text, unit for unit.
   const std::u16string& text() const noexcept { return text_; }
+  // The message of what(), in UTF-16 with the text unit for unit.
+  std::u16string message() const;
 
  private:
   std::u16string text_;

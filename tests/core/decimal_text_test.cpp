@@ -135,6 +135,12 @@ TEST(ConversionError, NamesTheTextCharacterForCharacter) {
   EXPECT_STREQ(ConversionError(std::u16string_view(lone, 3)).what(),
                "'1\xef\xbf\xbd"
                "2' is not a valid floating point value");
+  // The UTF-16 message keeps every unit, the unpaired surrogate and NUL too.
+  const char16_t odd[] = {u'1', 0xD800, u'\0', u'<'};
+  std::u16string expected = u"'";
+  expected.append(odd, 4);
+  expected += u"' is not a valid floating point value";
+  EXPECT_EQ(ConversionError(std::u16string_view(odd, 4)).message(), expected);
 }
 
 struct FormatCase {

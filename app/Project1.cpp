@@ -1,0 +1,98 @@
+#include "Project1.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+#include "QtText.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "core/decimal_text.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ReportCurrentException();
+    return true;
+  }
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+  return QApplication::event(event);
+}
+
+QString WithFullStop(QString message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
+  return message;
+}
+
+void ReportError(const QString& message) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  const auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
+
+  QMessageBox box(QMessageBox::Critical, application ? application->Title() : QString(),
+                  WithFullStop(message), QMessageBox::Ok, active);
+  // The message quotes whatever was pasted into a field: never let it be
+  // read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+
+  if (active) active->activateWindow();
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportCurrentException() {
+  try {
+    throw;
+  } catch (const core::ConversionError& error) {
+    ReportError(FromCore(error.message()));
+  } catch (const std::exception& error) {
+    ReportError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ReportError(QString());
+  }
+}
+
+char16_t DecimalSeparatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  return point.isEmpty() ? u'.' : point.front().unicode();
+}
+
+void ReadDecimalSeparator() { core::SetDecimalSeparator(DecimalSeparatorOf(QLocale::system())); }
+
+void SubstituteMissingFonts() {
+  const QString windowsFont = QStringLiteral("MS Sans Serif");
+  if (!QFontDatabase::hasFamily(windowsFont)) {
+    QFont::insertSubstitution(windowsFont, QStringLiteral("Sans Serif"));
+  }
+}
+
+int RunProgram(int& argc, char** argv) {
+  TApplication application(argc, argv);
+  return RunGuarded([&application] {
+    application.SetTitle(kApplicationTitle);
+    ReadDecimalSeparator();
+    SubstituteMissingFonts();
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm6 form6;
+    TForm7 form7;
+    form1.SetSecondaryWindows(&form2, &form6, &form7);
+    form1.show();
+    return application.exec();
+  });
+}

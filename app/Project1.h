@@ -1,0 +1,82 @@
+#pragma once
+
+// Start-up and the error report: brings the application up, creates its
+// windows, runs the event loop, and shows every error that leaves an event
+// handler in one message box.
+
+#include <QApplication>
+#include <QLocale>
+#include <QString>
+#include <utility>
+
+// The application object. Every event it dispatches runs inside a catch: an
+// error out of a handler is shown by ReportError and the loop goes on.
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+
+  // Caption of every error box; the program's title.
+  QString Title() const { return title_; }
+  void SetTitle(const QString& title) { title_ = title; }
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  QString title_;
+};
+
+inline const QString kApplicationTitle = QStringLiteral("Расчет уровней Кастерби");
+
+// Shows the message in a modal box (critical icon, one OK button, the title
+// as caption) with every window of the program blocked; returns when the user
+// has dismissed it, with the active window and the focus as they were. A
+// message whose last character sorts after '.' gets a full stop. The text is
+// always shown as plain text, never as markup.
+void ReportError(const QString& message);
+
+// "12a" -> "12a.", "Done." -> "Done.", "a, b," -> "a, b,", "" -> "".
+QString WithFullStop(QString message);
+
+// Reports the exception being handled; call only inside a catch block. An
+// error with no message of its own reports an empty message.
+void ReportCurrentException();
+
+// Runs a handler that is called from Qt's signal code, which must never see
+// an exception: the error is reported here instead.
+template <typename Handler>
+void Dispatch(Handler&& handler) {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (...) {
+    ReportCurrentException();
+  }
+}
+
+// The first character of the locale's decimal point, '.' where it has none.
+char16_t DecimalSeparatorOf(const QLocale& locale);
+
+// Sets the core's decimal separator from the user's locale.
+void ReadDecimalSeparator();
+
+// Lets a font the windows name but the system lacks fall back to the
+// system's sans-serif at the same pixel size.
+void SubstituteMissingFonts();
+
+// Runs start-up; an error there is reported and gives exit code 1.
+template <typename StartUp>
+int RunGuarded(StartUp&& startUp) {
+  try {
+    return std::forward<StartUp>(startUp)();
+  } catch (...) {
+    ReportCurrentException();
+    return 1;
+  }
+}
+
+// The whole program: start-up, the event loop, the exit code.
+int RunProgram(int& argc, char** argv);

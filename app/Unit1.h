@@ -1,0 +1,50 @@
+#pragma once
+
+// The calculator window: three fields for A, B and C, the button that
+// calculates and three result labels, with the menu to the other windows.
+
+#include <QMainWindow>
+
+#include "core/target_levels.h"
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The windows shown by the menu: example, help, about.
+  void SetSecondaryWindows(QWidget* example, QWidget* help, QWidget* about);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Button1Click();
+  bool Edit1KeyPress(QKeyEvent* key);
+  bool Edit2KeyPress(QKeyEvent* key);
+  bool Edit3KeyPress(QKeyEvent* key);
+  void N11Click();
+  void N21Click();
+  void N1Click();
+
+  void ShowTargets(const core::TargetTexts& texts);
+  void CentreOnDesktop();
+
+  Ui::TForm1* ui;
+  QWidget* example_ = nullptr;
+  QWidget* help_ = nullptr;
+  QWidget* about_ = nullptr;
+  bool centred_ = false;
+  bool frameKnown_ = false;
+};

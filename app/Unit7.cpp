@@ -1,0 +1,6 @@
+#include "Unit7.h"
+
+TForm7::TForm7(QWidget* parent) : QWidget(parent) {
+  // Closing a secondary window only hides it; the main window alone ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Captures the error box that a trigger shows, then presses its OK button.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+struct SeenBox {
+  bool shown = false;
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::TextFormat labelFormat = Qt::AutoText;
+  QMessageBox::StandardButtons buttons;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool grabReleased = false;
+};
+
+inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
+  SeenBox seen;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    seen.shown = true;
+    seen.text = box->text();
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    seen.format = box->textFormat();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      seen.labelFormat = label->textFormat();
+    }
+    seen.buttons = box->standardButtons();
+    seen.modality = box->windowModality();
+    seen.grabReleased = QWidget::mouseGrabber() == nullptr;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  poll.start();
+  trigger();
+  return seen;
+}

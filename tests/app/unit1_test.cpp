@@ -1,0 +1,417 @@
+#include <QAccessible>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <memory>
+
+#include "QtText.h"
+#include "Unit1.h"
+#include "core/target_levels.h"
+#include "error_box.h"
+#include "window_test_main.h"
+
+namespace {
+
+const QString kCop = QStringLiteral("COP = 0,156");
+const QString kOp = QStringLiteral("OP = 0,208");
+const QString kXop = QStringLiteral("XOP = 0,290");
+
+QString TextOf(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
+  if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  return {};
+}
+
+QString AccessibleText(QObject* object, QAccessible::Text kind) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+  return accessible ? accessible->text(kind) : QString();
+}
+
+}  // namespace
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<QWidget> example, help, about;
+
+  template <typename T>
+  T* Control(const char* name) {
+    T* control = form->findChild<T*>(QString::fromLatin1(name));
+    if (!control) qFatal("no control %s", name);
+    return control;
+  }
+  QLineEdit* Edit(int n) {
+    return Control<QLineEdit>(n == 1 ? "Edit1" : n == 2 ? "Edit2" : "Edit3");
+  }
+  QPushButton* Button1() { return Control<QPushButton>("Button1"); }
+  QStringList Results() {
+    return {Control<QLabel>("Label5")->text(), Control<QLabel>("Label6")->text(),
+            Control<QLabel>("Label7")->text()};
+  }
+  // Clicks into the field and types each character as a key press.
+  void Type(int field, const QString& keys) {
+    QLineEdit* edit = Edit(field);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    for (const QChar key : keys) {
+      if (key.unicode() < 0x80) {
+        QTest::keyClick(edit, char(key.unicode()));
+      } else {  // a letter of another keyboard layout
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(key), {});
+      }
+    }
+  }
+  void Calculate() { QTest::mouseClick(Button1(), Qt::LeftButton); }
+
+ private slots:
+  void init() {
+    core::SetDecimalSeparator(u',');
+    form = std::make_unique<TForm1>();
+    example = std::make_unique<QWidget>();
+    help = std::make_unique<QWidget>();
+    about = std::make_unique<QWidget>();
+    form->SetSecondaryWindows(example.get(), help.get(), about.get());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+  void cleanup() {
+    form.reset();
+    example.reset();
+    help.reset();
+    about.reset();
+    QApplication::clipboard()->clear();
+  }
+
+  void controlsStandWhereDescribed_data() {
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    // Labels size themselves to their text: their width and height are checked apart.
+    QTest::newRow("Button1") << "centralwidget" << QRect(104, 152, 75, 25) << "Посчитать";
+    QTest::newRow("GroupBox1") << "centralwidget" << QRect(0, 0, 113, 129) << "Данные";
+    QTest::newRow("Label1") << "GroupBox1" << QRect(16, 24, 0, 0) << "A";
+    QTest::newRow("Label2") << "GroupBox1" << QRect(16, 56, 0, 0) << "B";
+    QTest::newRow("Label3") << "GroupBox1" << QRect(16, 88, 0, 0) << "C";
+    QTest::newRow("Edit1") << "GroupBox1" << QRect(40, 24, 49, 21) << "";
+    QTest::newRow("Edit2") << "GroupBox1" << QRect(40, 56, 49, 21) << "";
+    QTest::newRow("Edit3") << "GroupBox1" << QRect(40, 88, 49, 21) << "";
+    QTest::newRow("GroupBox2") << "centralwidget" << QRect(120, 0, 153, 129) << "Цели";
+    QTest::newRow("Label5") << "GroupBox2" << QRect(12, 28, 0, 0) << "СОР =  ";
+    QTest::newRow("Label6") << "GroupBox2" << QRect(11, 52, 0, 0) << "ОР =  ";
+    QTest::newRow("Label7") << "GroupBox2" << QRect(12, 76, 0, 0) << "ХОР =  ";
+  }
+  void controlsStandWhereDescribed() {
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    const auto* control = Control<QWidget>(QTest::currentDataTag());
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(TextOf(control), text);
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+      QCOMPARE(label->pos(), geometry.topLeft());
+      QCOMPARE(label->size(), label->sizeHint());
+      QVERIFY(label->autoFillBackground());
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+    } else {
+      QCOMPARE(control->geometry(), geometry);
+    }
+  }
+
+  void windowIsFixedGreyAndInItsFont() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Расчет уровней Кастерби"));
+    QCOMPARE(form->centralWidget()->size(), QSize(279, 200));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->size(), form->minimumSize());
+    QCOMPARE(form->size().height(), form->menuBar()->height() + 200);
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+
+    const QColor medGray(160, 160, 164);
+    QCOMPARE(form->palette().color(QPalette::Window), medGray);
+    QCOMPARE(Control<QLabel>("Label5")->palette().color(QPalette::Window), medGray);
+
+    QList<QWidget*> widgets = form->findChildren<QWidget*>();
+    widgets << form.get() << Control<QMenu>("N3");
+    for (const QWidget* widget : widgets) {
+      QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+      QCOMPARE(QFontInfo(widget->font()).pixelSize(), 11);
+    }
+  }
+
+  void menuShowsTheSecondaryWindows() {
+    QMenuBar* bar = form->menuBar();
+    auto* n3 = Control<QMenu>("N3");
+    auto* n1 = Control<QAction>("N1");
+    QCOMPARE(bar->actions(), (QList<QAction*>{n3->menuAction(), n1}));
+    QCOMPARE(n3->title(), QStringLiteral("Помощь"));
+    QCOMPARE(n1->text(), QStringLiteral("О программе"));
+    QCOMPARE(n3->actions(), (QList<QAction*>{Control<QAction>("N11"), Control<QAction>("N21")}));
+    QCOMPARE(Control<QAction>("N11")->text(), QStringLiteral("Пример &1"));
+    QCOMPARE(Control<QAction>("N21")->text(), QStringLiteral("Пример &2"));
+
+    // The drop-down's items are chosen with their access keys 1 and 2.
+    const struct {
+      Qt::Key key;
+      QWidget* window;
+    } items[] = {{Qt::Key_1, example.get()}, {Qt::Key_2, help.get()}};
+    for (const auto& item : items) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(n3->menuAction()).center());
+      QTRY_VERIFY(n3->isVisible());
+      QTest::keyClick(n3, item.key);
+      QTRY_VERIFY(item.window->isVisible());
+    }
+    QVERIFY(!about->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(n1).center());
+    QTRY_VERIFY(about->isVisible());
+  }
+
+  void tabRunsThroughButtonAndFields() {
+    const QList<QWidget*> order{Button1(), Edit(1), Edit(2), Edit(3), Button1()};
+    QCOMPARE(QApplication::focusWidget(), Button1());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
+    for (const char* name : {"Label5", "Label6", "Label7"}) {
+      QVERIFY(!(Control<QLabel>(name)->focusPolicy() & Qt::TabFocus));
+    }
+  }
+
+  void enteringAFieldByKeyboardSelectsItsText() {
+    Type(2, QStringLiteral("1,5"));
+    Button1()->setFocus();
+    QTest::keyClick(Button1(), Qt::Key_Tab);
+    QTest::keyClick(Edit(1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Edit(2));
+    QCOMPARE(Edit(2)->selectedText(), QStringLiteral("1,5"));
+    // The whole text is searched, so a comma over the selection is still dropped.
+    QTest::keyClick(Edit(2), Qt::Key_Comma);
+    QCOMPARE(Edit(2)->text(), QStringLiteral("1,5"));
+    QTest::keyClicks(Edit(2), QStringLiteral("7"));
+    QCOMPARE(Edit(2)->text(), QStringLiteral("7"));
+  }
+
+  void typedCharactersAreFiltered_data() {
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("second comma dropped") << int(u',') << "1,5,2"
+                                          << "1,52";
+    QTest::newRow("comma key types '.'") << int(u'.') << "1,5,2"
+                                         << "1.52";
+    QTest::newRow("'.' key dropped") << int(u'.') << "1.5"
+                                     << "15";
+    QTest::newRow("'.' dropped with comma separator") << int(u',') << "0.5"
+                                                      << "05";
+    QTest::newRow("signs, exponent, blanks, letters") << int(u',') << "-1+2E3 e,Жx"
+                                                      << "123,";
+    QTest::newRow("leading comma") << int(u',') << ",5"
+                                   << ",5";
+  }
+  void typedCharactersAreFiltered() {
+    QFETCH(int, separator);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    core::SetDecimalSeparator(char16_t(separator));
+    for (int field = 1; field <= 3; ++field) {
+      Type(field, typed);
+      QCOMPARE(Edit(field)->text(), kept);
+    }
+  }
+
+  void editingKeysKeepWorking() {
+    QLineEdit* edit = Edit(1);
+    Type(1, QStringLiteral("12,5"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("2,5"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("2,"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, QStringLiteral("8"));
+    QCOMPARE(edit->text(), QStringLiteral("28,"));
+
+    // Clipboard keys: Shift+Insert, Ctrl+Insert and Shift+Delete work;
+    // Ctrl+V, Ctrl+C and Ctrl+X are characters and are dropped.
+    QApplication::clipboard()->setText(QStringLiteral("7a"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("28,"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QStringLiteral("287a,"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("7a"));
+    QCOMPARE(edit->text(), QStringLiteral("287a,"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("287a,"));
+    QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QString());
+    // Backspace passes in an empty field too.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QString());
+  }
+
+  void enterAndEscapeInAFieldDoNothing() {
+    Type(1, QStringLiteral("1"));
+    QTest::keyClick(Edit(1), Qt::Key_Return);
+    QTest::keyClick(Edit(1), Qt::Key_Enter);
+    QTest::keyClick(Edit(1), Qt::Key_Escape);
+    QCOMPARE(Edit(1)->text(), QStringLiteral("1"));
+    QCOMPARE(Results(), (QStringList{"СОР =  ", "ОР =  ", "ХОР =  "}));
+    QVERIFY(form->isVisible());
+  }
+
+  void enterAndSpaceOnTheButtonPressIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void enterAndSpaceOnTheButtonPressIt() {
+    QFETCH(int, key);
+    QCOMPARE(QApplication::focusWidget(), Button1());
+    QTest::keyClick(Button1(), Qt::Key(key));
+    QCOMPARE(Results(), (QStringList{"COP = ", "OP = ", "XOP = "}));
+  }
+
+  void clickShowsTheTargets_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("c");
+    QTest::addColumn<QStringList>("results");
+    QTest::newRow("swing") << "0,05"
+                           << "0,184"
+                           << "0,074" << QStringList{kCop, kOp, kXop};
+    QTest::newRow("empty A") << ""
+                             << "0,184"
+                             << "0,074" << QStringList{"COP = ", "OP = ", "XOP = "};
+    QTest::newRow("empty C") << "0,05"
+                             << "0,184"
+                             << "" << QStringList{"COP = ", "OP = ", "XOP = "};
+  }
+  void clickShowsTheTargets() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, c);
+    QFETCH(QStringList, results);
+    QCOMPARE(Results(), (QStringList{"СОР =  ", "ОР =  ", "ХОР =  "}));
+    Type(1, a);
+    Type(2, b);
+    Type(3, c);
+    for (int click = 0; click < 2; ++click) {
+      Calculate();
+      QCOMPARE(Results(), results);
+    }
+    for (const char* name : {"Label5", "Label6", "Label7"}) {
+      const QLabel* label = Control<QLabel>(name);
+      QCOMPARE(label->size(), label->sizeHint());
+    }
+  }
+
+  void errorsLeaveTheBarePrefixes_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("12a in A") << 1 << "12a"
+                              << "'12a' is not a valid floating point value.";
+    QTest::newRow("markup in C") << 3 << "<b>x</b>"
+                                 << "'<b>x</b>' is not a valid floating point value.";
+    QTest::newRow("1E39 in B") << 2 << "1E39"
+                               << "Floating point overflow.";
+  }
+  void errorsLeaveTheBarePrefixes() {
+    QFETCH(int, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    Type(1, QStringLiteral("0,05"));
+    Type(2, QStringLiteral("0,184"));
+    Type(3, QStringLiteral("0,074"));
+    Calculate();
+    QApplication::clipboard()->setText(pasted);
+    Edit(field)->selectAll();
+    QTest::keyClick(Edit(field), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(Edit(field)->text(), pasted);
+
+    const SeenBox seen = CaptureErrorBox([this] { Calculate(); });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.title, QStringLiteral("Расчет уровней Кастерби"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(Results(), (QStringList{"COP = ", "OP = ", "XOP = "}));
+
+    // The window takes input again.
+    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    Type(field, QStringLiteral("5"));
+    QCOMPARE(Edit(field)->text().size(), pasted.size() + 1);
+  }
+
+  void withADotSeparatorLabelsGrowAndAreClipped() {
+    core::SetDecimalSeparator(u'.');
+    Type(1, QStringLiteral("0,05"));
+    Type(2, QStringLiteral("0,184"));
+    Type(3, QStringLiteral("0,074"));
+    Calculate();
+    const core::TargetTexts texts = core::CalculateTargets(u"0.05", u"0.184", u"0.074");
+    QCOMPARE(Results(),
+             (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
+    const auto* groupBox = Control<QGroupBox>("GroupBox2");
+    for (const char* name : {"Label5", "Label6", "Label7"}) {
+      const QLabel* label = Control<QLabel>(name);
+      QCOMPARE(label->size(), label->sizeHint());
+      QVERIFY(label->text().size() > 11);
+      QVERIFY(label->x() == 11 || label->x() == 12);
+      const QRect visible = label->visibleRegion().boundingRect().translated(label->pos());
+      QVERIFY(visible.right() < groupBox->width());
+    }
+  }
+
+  void resultsCanBeSelectedAndCopied() {
+    Type(1, QStringLiteral("0,05"));
+    Type(2, QStringLiteral("0,184"));
+    Type(3, QStringLiteral("0,074"));
+    Calculate();
+    QLabel* label = Control<QLabel>("Label6");
+    const int middle = label->height() / 2;
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, middle));
+    QTest::mouseMove(label, QPoint(label->width() - 1, middle));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, middle));
+    QCOMPARE(label->selectedText(), kOp);
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), kOp);
+  }
+
+  void screenReadersHearNamesAndResults() {
+    for (int field = 1; field <= 3; ++field) {
+      QCOMPARE(AccessibleText(Edit(field), QAccessible::Name), QString(QChar(u'A' + field - 1)));
+    }
+    QCOMPARE(AccessibleText(Button1(), QAccessible::Name), QStringLiteral("Посчитать"));
+    Type(1, QStringLiteral("0,05"));
+    Type(2, QStringLiteral("0,184"));
+    Type(3, QStringLiteral("0,074"));
+    Calculate();
+    QCOMPARE(AccessibleText(Control<QLabel>("Label5"), QAccessible::Name), kCop);
+    QCOMPARE(AccessibleText(Control<QLabel>("Label7"), QAccessible::Name), kXop);
+    QCOMPARE(AccessibleText(Button1(), QAccessible::Description),
+             kCop + QStringLiteral("; ") + kOp + QStringLiteral("; ") + kXop);
+  }
+};
+
+WINDOW_TEST_MAIN(Unit1Test)
+#include "unit1_test.moc"
