@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
 # Builds and tests everything on a fresh Debian 12 machine: installs the
 # missing packages, then builds a release build (assertions on) and an
-# ASan+UBSan build and runs every test in both.
+# ASan+UBSan build and runs every test in both: the core's tables and MPFR
+# comparisons, the window tests on Qt's offscreen platform, and the
+# end-to-end test under Xvfb with openbox and the accessibility bus.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkgconf libgtest-dev libmpfr-dev)
-
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  echo "Installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+build=(cmake ninja-build g++ pkgconf qt6-base-dev fonts-dejavu-core)
+core_tests=(libgtest-dev libmpfr-dev)
+end_to_end=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip)
+scripts/install-packages.sh "${build[@]}" "${core_tests[@]}" "${end_to_end[@]}"
 
 for preset in release asan; do
   echo "=== $preset"

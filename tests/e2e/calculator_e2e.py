@@ -1,0 +1,173 @@
+"""Uses the calculator as a person would, under Xvfb with openbox: types
+with the keyboard, clicks with the mouse, and reads the window through the
+accessibility bus, as a screen reader does."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TITLE = "Расчет уровней Кастерби"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(probe, what, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise SystemExit(f"FAIL timed out waiting for {what}")
+
+
+def run(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def xdotool(*arguments):
+    run("xdotool", *arguments)
+
+
+def window_manager_running():
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                         capture_output=True, text=True).stdout
+    return "window id" in out
+
+
+def caption(window):
+    return subprocess.run(["xprop", "-id", str(window), "_NET_WM_NAME"],
+                          capture_output=True, text=True).stdout.strip()
+
+
+def windows_named(title):
+    """The program's visible windows whose caption the window manager
+    receives is exactly the title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "kasterby-levels"],
+                           capture_output=True, text=True).stdout.split()
+    return [int(w) for w in found if caption(w) == f'_NET_WM_NAME(UTF8_STRING) = "{title}"']
+
+
+def accessible_app(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def find_all(root, predicate):
+    return pyatspi.findAllDescendants(root, predicate)
+
+
+def find(root, role, name=None, starts=None):
+    def matches(node):
+        if node.getRole() != role:
+            return False
+        if name is not None and node.name != name:
+            return False
+        return starts is None or node.name.startswith(starts)
+    nodes = find_all(root, matches)
+    return nodes[0] if nodes else None
+
+
+def centre(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def click(node):
+    x, y = centre(node)
+    xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+def results(frame, prefixes=("COP", "OP", "XOP")):
+    labels = [find(frame, pyatspi.ROLE_LABEL, starts=prefix) for prefix in prefixes]
+    return [label.name if label else None for label in labels]
+
+
+def main():
+    program = sys.argv[1]
+    openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(window_manager_running, "openbox")
+
+    environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="",
+                       QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    app = subprocess.Popen([program], env=environment)
+    try:
+        window = wait_for(lambda: windows_named(TITLE), "the calculator window")[0]
+
+        check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
+              f"caption: {caption(window)}")
+        info = run("xwininfo", "-id", str(window))
+        width = int(info.split("Width:")[1].split()[0])
+        height = int(info.split("Height:")[1].split()[0])
+
+        accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
+        frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+        menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
+        bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        top = int(info.split("Absolute upper-left Y:")[1].split()[0])
+        under_bar = top + height - (bar.y + bar.height)
+        check(width == 279 and under_bar == 200,
+              f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
+
+        fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
+                  for n in ("A", "B", "C")]
+        button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+        check(button is not None, "button Посчитать")
+        start = results(frame, ("СОР", "ОР", "ХОР"))
+        check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
+
+        for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+            click(field)
+            xdotool("type", "--delay", "30", typed)
+        click(button)
+        expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
+        deadline = time.monotonic() + 5
+        while results(frame) != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(results(frame) == expected, f"results read through AT-SPI: {results(frame)}")
+
+        # A pasted text the calculation cannot read: the error box.
+        subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
+        click(fields[0])
+        xdotool("key", "End", "shift+Home", "shift+Insert")
+        click(button)
+        box = wait_for(lambda: find(accessible, pyatspi.ROLE_ALERT) or
+                       find(accessible, pyatspi.ROLE_DIALOG), "the error box")
+        message = "'12a' is not a valid floating point value."
+        check(box.name == TITLE, f"error box caption: {box.name}")
+        check(find(box, pyatspi.ROLE_LABEL, name=message) is not None, "error box message")
+        ok = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+        check(ok is not None, "error box OK button")
+        click(ok)
+        wait_for(lambda: not windows_named(TITLE)[1:], "the error box to close", 5)
+        check(results(frame) == ["COP = ", "OP = ", "XOP = "],
+              f"bare prefixes after the error: {results(frame)}")
+
+        # Alt+F4 through the window manager closes the main window and ends the program.
+        xdotool("windowactivate", "--sync", str(window))
+        xdotool("key", "alt+F4")
+        code = app.wait(timeout=10)
+        check(code == 0, f"exit code after closing: {code}")
+    finally:
+        if app.poll() is None:
+            app.kill()
+        openbox.terminate()
+
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+if __name__ == "__main__":
+    main()
