@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <exception>
 
@@ -80,12 +82,25 @@ void SubstituteMissingFonts() {
   }
 }
 
+void InstallQtTranslation(QTranslator& translator) {
+  if (translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&translator);
+  }
+}
+
+void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
+  application.SetTitle(kApplicationTitle);
+  InstallQtTranslation(qtTranslation);
+  ReadDecimalSeparator();
+  SubstituteMissingFonts();
+}
+
 int RunProgram(int& argc, char** argv) {
   TApplication application(argc, argv);
-  return RunGuarded([&application] {
-    application.SetTitle(kApplicationTitle);
-    ReadDecimalSeparator();
-    SubstituteMissingFonts();
+  QTranslator qtTranslation;
+  return RunGuarded([&] {
+    PrepareApplication(application, qtTranslation);
 
     TForm1 form1;
     TForm2 form2;

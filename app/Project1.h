@@ -67,6 +67,16 @@ void ReadDecimalSeparator();
 // system's sans-serif at the same pixel size.
 void SubstituteMissingFonts();
 
+class QTranslator;
+
+// Loads Qt's own texts (the fields' context menu, the OK button) in the
+// user's language, where the system has them.
+void InstallQtTranslation(QTranslator& translator);
+
+// Start-up before the windows: the title, Qt's texts, the decimal separator
+// and the font fallback. The translator must outlive the windows.
+void PrepareApplication(TApplication& application, QTranslator& qtTranslation);
+
 // Runs start-up; an error there is reported and gives exit code 1.
 template <typename StartUp>
 int RunGuarded(StartUp&& startUp) {

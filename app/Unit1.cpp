@@ -1,11 +1,14 @@
 #include "Unit1.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <algorithm>
+#include <memory>
 
 #include "Project1.h"
 #include "QtText.h"
@@ -49,6 +52,14 @@ bool FilterTypedCharacters(QLineEdit* edit, const QKeyEvent* key) {
 void SetLabelText(QLabel* label, std::u16string_view text) {
   label->setText(FromCore(text));
   label->adjustSize();
+}
+
+// The field's own context menu, without the shortcut hints: the Ctrl
+// shortcuts it names are characters here, and the key filter drops them.
+void ShowFieldMenu(QLineEdit* edit, const QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  for (QAction* action : menu->actions()) action->setText(action->text().section(u'\t', 0, 0));
+  menu->exec(event->globalPos());
 }
 
 void ShowSecondary(QWidget* window) {
@@ -98,6 +109,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Edit1) return Edit1KeyPress(key);
     if (watched == ui->Edit2) return Edit2KeyPress(key);
     if (watched == ui->Edit3) return Edit3KeyPress(key);
+  }
+  if (event->type() == QEvent::ContextMenu) {
+    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3}) {
+      if (watched != edit) continue;
+      ShowFieldMenu(edit, static_cast<QContextMenuEvent*>(event));
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

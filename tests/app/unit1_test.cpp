@@ -175,6 +175,26 @@ class Unit1Test : public QObject {
     QTRY_VERIFY(about->isVisible());
   }
 
+  // The fields' context menu is in the user's language and names no Ctrl
+  // shortcut, since the key filter drops those.
+  void fieldMenuSpeaksTheUsersLanguage() {
+    QLineEdit* edit = Edit(1);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    QCOMPARE(texts, (QStringList{"&Отменить действие", "&Повторить действие", "&Вырезать",
+                                 "&Копировать", "В&ставить", "Удалить", "Выделить всё"}));
+  }
+
   void tabRunsThroughButtonAndFields() {
     const QList<QWidget*> order{Button1(), Edit(1), Edit(2), Edit(3), Button1()};
     QCOMPARE(QApplication::focusWidget(), Button1());

@@ -4,15 +4,15 @@
 // errors out of event handlers reach the error report as in the program.
 
 #include <QTest>
+#include <QTranslator>
 
 #include "Project1.h"
 
-#define WINDOW_TEST_MAIN(TestClass)          \
-  int main(int argc, char** argv) {          \
-    TApplication application(argc, argv);    \
-    application.SetTitle(kApplicationTitle); \
-    SubstituteMissingFonts();                \
-    ReadDecimalSeparator();                  \
-    TestClass test;                          \
-    return QTest::qExec(&test, argc, argv);  \
+#define WINDOW_TEST_MAIN(TestClass)                 \
+  int main(int argc, char** argv) {                 \
+    TApplication application(argc, argv);           \
+    QTranslator qtTranslation;                      \
+    PrepareApplication(application, qtTranslation); \
+    TestClass test;                                 \
+    return QTest::qExec(&test, argc, argv);         \
   }
