@@ -56,6 +56,19 @@ def windows_named(title):
     return [int(w) for w in found if caption(w) == f'_NET_WM_NAME(UTF8_STRING) = "{title}"']
 
 
+def outer_frame(window):
+    """(left, top, width, height) of the window with its frame, and the
+    frame's top edge; None until the window manager has framed it."""
+    extents = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    info = run("xwininfo", "-id", str(window))
+    x, y, width, height = (int(info.split(f"{key}:")[1].split()[0]) for key in (
+        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    return x - left, y - top, width + left + right, height + top + bottom, top
+
+
 def accessible_app(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
@@ -112,12 +125,26 @@ def main():
         width = int(info.split("Width:")[1].split()[0])
         height = int(info.split("Height:")[1].split()[0])
 
+        # Centred, frame included, on the desktop when first shown.
+        root = run("xwininfo", "-root")
+        screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
+
+        def centred():
+            outer = outer_frame(window)
+            return outer and outer[:2] == ((screen[0] - outer[2]) // 2, (screen[1] - outer[3]) // 2)
+        deadline = time.monotonic() + 5
+        while not centred() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        outer = outer_frame(window)
+        check(centred(), f"frame at {outer[0]}, {outer[1]}, outer size {outer[2]} x {outer[3]}, "
+                         f"on a {screen[0]} x {screen[1]} desktop")
+        client_top = outer[1] + outer[4]
+
         accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
         frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
         menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
         bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        top = int(info.split("Absolute upper-left Y:")[1].split()[0])
-        under_bar = top + height - (bar.y + bar.height)
+        under_bar = client_top + height - (bar.y + bar.height)
         check(width == 279 and under_bar == 200,
               f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
 
