@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
@@ -135,7 +136,7 @@ void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !frameKnown_) {
     frameKnown_ = true;
-    if (frameGeometry() != geometry()) CentreOnDesktop();
+    if (windowHandle() && !windowHandle()->frameMargins().isNull()) CentreOnDesktop();
   }
 }
 
@@ -165,10 +166,14 @@ void TForm1::ShowTargets(const core::TargetTexts& texts) {
 }
 
 // Centres the whole window, frame included, on the virtual desktop, as far
-// as the frame is known when it is first shown.
+// as the window manager has told the frame's size.
 void TForm1::CentreOnDesktop() {
+  // QWindow's margins are read from the window manager; QWidget's own frame
+  // geometry can lag behind them.
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const QSize outer = size().grownBy(frame);
   const QRect desktop = screen()->virtualGeometry();
-  const QSize outer = frameGeometry().size();
-  move(desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
-       desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2));
+  const QPoint frameTopLeft(desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
+                            desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2));
+  setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size()));
 }

@@ -130,6 +130,9 @@ class Unit1Test : public QObject {
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->size(), form->minimumSize());
     QCOMPARE(form->size().height(), form->menuBar()->height() + 200);
+    // Centred on the desktop; the offscreen platform draws no frame.
+    const QRect desktop = form->screen()->virtualGeometry();
+    QCOMPARE(form->geometry().center(), desktop.center());
     const Qt::WindowFlags flags = form->windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
