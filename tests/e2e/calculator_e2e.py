@@ -152,6 +152,8 @@ def main():
                   for n in ("A", "B", "C")]
         button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
         check(button is not None, "button Посчитать")
+        check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), "the focus", 5),
+              "the button has the focus at start")
         start = results(frame, ("СОР", "ОР", "ХОР"))
         check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
 
@@ -164,6 +166,8 @@ def main():
         while results(frame) != expected and time.monotonic() < deadline:
             time.sleep(0.05)
         check(results(frame) == expected, f"results read through AT-SPI: {results(frame)}")
+        check(button.description == "; ".join(expected),
+              f"the focused button describes the results: {button.description}")
 
         # A pasted text the calculation cannot read: the error box.
         subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
