@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+scripts/install-packages.sh build
 cmake --preset app >/dev/null
 cmake --build --preset app
 

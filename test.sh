@@ -7,10 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-build=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
-core_tests=(libgtest-dev libmpfr-dev)
-end_to_end=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip)
-scripts/install-packages.sh "${build[@]}" "${core_tests[@]}" "${end_to_end[@]}"
+scripts/install-packages.sh build core-tests end-to-end
 
 for preset in release asan; do
   echo "=== $preset"

@@ -9,6 +9,8 @@
 #include <QString>
 #include <utility>
 
+class QTranslator;
+
 // The application object. Every event it dispatches runs inside a catch: an
 // error out of a handler is shown by ReportError and the loop goes on.
 class TApplication : public QApplication {
@@ -66,8 +68,6 @@ void ReadDecimalSeparator();
 // Lets a font the windows name but the system lacks fall back to the
 // system's sans-serif at the same pixel size.
 void SubstituteMissingFonts();
-
-class QTranslator;
 
 // Loads Qt's own texts (the fields' context menu, the OK button) in the
 // user's language, where the system has them.

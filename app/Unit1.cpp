@@ -111,12 +111,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Edit2) return Edit2KeyPress(key);
     if (watched == ui->Edit3) return Edit3KeyPress(key);
   }
-  if (event->type() == QEvent::ContextMenu) {
-    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3}) {
-      if (watched != edit) continue;
-      ShowFieldMenu(edit, static_cast<QContextMenuEvent*>(event));
-      return true;
-    }
+  auto* field = qobject_cast<QLineEdit*>(watched);  // only the three fields are watched
+  if (field && event->type() == QEvent::ContextMenu) {
+    ShowFieldMenu(field, static_cast<QContextMenuEvent*>(event));
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs those of the given Debian packages that are missing, with
-# apt-get; through sudo only when not running as root.
+# Installs the missing Debian packages of the named groups with apt-get;
+# through sudo only when not running as root.
+#   build       what builds and runs the calculator
+#   core-tests  GoogleTest and the MPFR oracle
+#   end-to-end  Xvfb, a window manager, xdotool and the accessibility bus
 set -euo pipefail
 
+declare -A groups=(
+  [build]="cmake ninja-build g++ pkgconf qt6-base-dev qt6-translations-l10n fonts-dejavu-core"
+  [core-tests]="libgtest-dev libmpfr-dev"
+  [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
+)
+
 missing=()
-for package in "$@"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
+for group in "$@"; do
+  [[ -n ${groups[$group]:-} ]] || { echo "unknown package group: $group" >&2; exit 2; }
+  for package in ${groups[$group]}; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
 done
 ((${#missing[@]})) || exit 0
 

@@ -19,14 +19,21 @@ def check(condition, what):
         failures.append(what)
 
 
-def wait_for(probe, what, timeout=20.0):
+def poll(probe, timeout):
+    """The probe's first true value within the timeout, else its last value."""
     deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    while True:
         value = probe()
-        if value:
+        if value or time.monotonic() >= deadline:
             return value
         time.sleep(0.05)
-    raise SystemExit(f"FAIL timed out waiting for {what}")
+
+
+def wait_for(probe, what, timeout=20.0):
+    value = poll(probe, timeout)
+    if not value:
+        raise SystemExit(f"FAIL timed out waiting for {what}")
+    return value
 
 
 def run(*command):
@@ -56,17 +63,22 @@ def windows_named(title):
     return [int(w) for w in found if caption(w) == f'_NET_WM_NAME(UTF8_STRING) = "{title}"']
 
 
+def client_geometry(window):
+    """(x, y, width, height) of the window without its frame, from xwininfo."""
+    info = run("xwininfo", "-id", str(window))
+    return tuple(int(info.split(f"{key}:")[1].split()[0]) for key in (
+        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
 def outer_frame(window):
-    """(left, top, width, height) of the window with its frame, and the
-    frame's top edge; None until the window manager has framed it."""
+    """(x, y, width, height) of the window with its frame; None until the
+    window manager has framed it."""
     extents = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
     if "=" not in extents:
         return None
     left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-    info = run("xwininfo", "-id", str(window))
-    x, y, width, height = (int(info.split(f"{key}:")[1].split()[0]) for key in (
-        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-    return x - left, y - top, width + left + right, height + top + bottom, top
+    x, y, width, height = client_geometry(window)
+    return x - left, y - top, width + left + right, height + top + bottom
 
 
 def accessible_app(name):
@@ -78,10 +90,6 @@ def accessible_app(name):
     return None
 
 
-def find_all(root, predicate):
-    return pyatspi.findAllDescendants(root, predicate)
-
-
 def find(root, role, name=None, starts=None):
     def matches(node):
         if node.getRole() != role:
@@ -89,7 +97,7 @@ def find(root, role, name=None, starts=None):
         if name is not None and node.name != name:
             return False
         return starts is None or node.name.startswith(starts)
-    nodes = find_all(root, matches)
+    nodes = pyatspi.findAllDescendants(root, matches)
     return nodes[0] if nodes else None
 
 
@@ -121,10 +129,6 @@ def main():
 
         check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
               f"caption: {caption(window)}")
-        info = run("xwininfo", "-id", str(window))
-        width = int(info.split("Width:")[1].split()[0])
-        height = int(info.split("Height:")[1].split()[0])
-
         # Centred, frame included, on the desktop when first shown.
         root = run("xwininfo", "-root")
         screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
@@ -132,18 +136,16 @@ def main():
         def centred():
             outer = outer_frame(window)
             return outer and outer[:2] == ((screen[0] - outer[2]) // 2, (screen[1] - outer[3]) // 2)
-        deadline = time.monotonic() + 5
-        while not centred() and time.monotonic() < deadline:
-            time.sleep(0.05)
+        is_centred = poll(centred, 5)
         outer = outer_frame(window)
-        check(centred(), f"frame at {outer[0]}, {outer[1]}, outer size {outer[2]} x {outer[3]}, "
-                         f"on a {screen[0]} x {screen[1]} desktop")
-        client_top = outer[1] + outer[4]
+        check(is_centred, f"frame at {outer[0]}, {outer[1]}, outer size {outer[2]} x {outer[3]}, "
+                          f"on a {screen[0]} x {screen[1]} desktop")
 
         accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
         frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
         menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
         bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        _, client_top, width, height = client_geometry(window)
         under_bar = client_top + height - (bar.y + bar.height)
         check(width == 279 and under_bar == 200,
               f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
@@ -162,10 +164,8 @@ def main():
             xdotool("type", "--delay", "30", typed)
         click(button)
         expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
-        deadline = time.monotonic() + 5
-        while results(frame) != expected and time.monotonic() < deadline:
-            time.sleep(0.05)
-        check(results(frame) == expected, f"results read through AT-SPI: {results(frame)}")
+        check(poll(lambda: results(frame) == expected, 5),
+              f"results read through AT-SPI: {results(frame)}")
         check(button.description == "; ".join(expected),
               f"the focused button describes the results: {button.description}")
 
