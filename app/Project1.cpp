@@ -80,6 +80,13 @@ void SubstituteMissingFonts() {
   if (!QFontDatabase::hasFamily(windowsFont)) {
     QFont::insertSubstitution(windowsFont, QStringLiteral("Sans Serif"));
   }
+  // Free chancery faces that carry Cyrillic, best first.
+  const QString scriptFont = QStringLiteral("Monotype Corsiva");
+  if (!QFontDatabase::hasFamily(scriptFont)) {
+    QFont::insertSubstitutions(scriptFont,
+                               {QStringLiteral("Z003"), QStringLiteral("TeX Gyre Chorus"),
+                                QStringLiteral("URW Chancery L")});
+  }
 }
 
 void InstallQtTranslation(QTranslator& translator) {
@@ -107,6 +114,7 @@ int RunProgram(int& argc, char** argv) {
     TForm6 form6;
     TForm7 form7;
     form1.SetSecondaryWindows(&form2, &form6, &form7);
+    form6.SetExampleWindow(&form2);
     form1.show();
     return application.exec();
   });

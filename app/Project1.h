@@ -65,8 +65,9 @@ char16_t DecimalSeparatorOf(const QLocale& locale);
 // Sets the core's decimal separator from the user's locale.
 void ReadDecimalSeparator();
 
-// Lets a font the windows name but the system lacks fall back to the
-// system's sans-serif at the same pixel size.
+// Lets a font the windows name but the system lacks fall back to a free
+// face of the same kind at the same pixel size: the system's sans-serif for
+// "MS Sans Serif", a chancery script for "Monotype Corsiva".
 void SubstituteMissingFonts();
 
 // Loads Qt's own texts (the fields' context menu, the OK button) in the

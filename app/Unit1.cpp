@@ -63,13 +63,6 @@ void ShowFieldMenu(QLineEdit* edit, const QContextMenuEvent* event) {
   menu->exec(event->globalPos());
 }
 
-void ShowSecondary(QWidget* window) {
-  if (!window) return;
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
@@ -98,7 +91,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
 
 TForm1::~TForm1() { delete ui; }
 
-void TForm1::SetSecondaryWindows(QWidget* example, QWidget* help, QWidget* about) {
+void TForm1::SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help,
+                                 SecondaryWindow* about) {
   example_ = example;
   help_ = help;
   about_ = about;
@@ -136,6 +130,23 @@ void TForm1::changeEvent(QEvent* event) {
     frameKnown_ = true;
     if (windowHandle() && !windowHandle()->frameMargins().isNull()) CentreOnDesktop();
   }
+  if (event->type() == QEvent::WindowStateChange) MinimiseWithApplication();
+}
+
+// The calculator window stands for the application: minimising it takes
+// the other open windows along, and restoring it brings them back.
+void TForm1::MinimiseWithApplication() {
+  if (isMinimized()) {
+    for (SecondaryWindow* window : {example_, help_, about_}) {
+      if (window && window->isVisible() && !window->isMinimized()) {
+        window->hide();
+        hiddenWithApplication_.push_back(window);
+      }
+    }
+  } else {
+    for (SecondaryWindow* window : hiddenWithApplication_) window->show();
+    hiddenWithApplication_.clear();
+  }
 }
 
 void TForm1::Button1Click() {
@@ -148,9 +159,9 @@ bool TForm1::Edit1KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Ed
 bool TForm1::Edit2KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Edit2, key); }
 bool TForm1::Edit3KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Edit3, key); }
 
-void TForm1::N11Click() { ShowSecondary(example_); }
-void TForm1::N21Click() { ShowSecondary(help_); }
-void TForm1::N1Click() { ShowSecondary(about_); }
+void TForm1::N11Click() { example_->ShowFrom(this); }
+void TForm1::N21Click() { help_->ShowFrom(this); }
+void TForm1::N1Click() { about_->ShowFrom(this); }
 
 void TForm1::ShowTargets(const core::TargetTexts& texts) {
   SetLabelText(ui->Label5, texts.cop);

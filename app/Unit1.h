@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
+#include "SecondaryWindow.h"
 #include "core/target_levels.h"
 
 class QKeyEvent;
@@ -22,7 +25,7 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   // The windows shown by the menu: example, help, about.
-  void SetSecondaryWindows(QWidget* example, QWidget* help, QWidget* about);
+  void SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help, SecondaryWindow* about);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,11 +43,13 @@ class TForm1 : public QMainWindow {
 
   void ShowTargets(const core::TargetTexts& texts);
   void CentreOnDesktop();
+  void MinimiseWithApplication();
 
   Ui::TForm1* ui;
-  QWidget* example_ = nullptr;
-  QWidget* help_ = nullptr;
-  QWidget* about_ = nullptr;
+  SecondaryWindow* example_ = nullptr;
+  SecondaryWindow* help_ = nullptr;
+  SecondaryWindow* about_ = nullptr;
+  std::vector<SecondaryWindow*> hiddenWithApplication_;
   bool centred_ = false;
   bool frameKnown_ = false;
 };

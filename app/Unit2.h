@@ -1,10 +1,23 @@
 #pragma once
 
-#include <QWidget>
+// The example window: one large picture of the method on a weekly chart.
 
-class TForm2 : public QWidget {
+#include "SecondaryWindow.h"
+
+namespace Ui {
+class TForm2;
+}
+
+class TForm2 : public SecondaryWindow {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  TForm2();
+  ~TForm2() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Ui::TForm2* ui;
 };

@@ -1,10 +1,22 @@
 #pragma once
 
-#include <QWidget>
+// The about window: the version and where to reach the makers.
 
-class TForm7 : public QWidget {
+#include "SecondaryWindow.h"
+
+namespace Ui {
+class TForm7;
+}
+
+class TForm7 : public SecondaryWindow {
   Q_OBJECT
 
  public:
-  explicit TForm7(QWidget* parent = nullptr);
+  TForm7();
+  ~TForm7() override;
+
+ private:
+  void Button1Click();
+
+  Ui::TForm7* ui;
 };

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ pkgconf qt6-base-dev qt6-translations-l10n fonts-dejavu-core"
+  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
   [core-tests]="libgtest-dev libmpfr-dev"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
 )

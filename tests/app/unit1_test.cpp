@@ -10,6 +10,9 @@
 
 #include "QtText.h"
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit6.h"
+#include "Unit7.h"
 #include "core/target_levels.h"
 #include "error_box.h"
 #include "window_test_main.h"
@@ -40,7 +43,9 @@ class Unit1Test : public QObject {
 
  private:
   std::unique_ptr<TForm1> form;
-  std::unique_ptr<QWidget> example, help, about;
+  std::unique_ptr<TForm2> example;
+  std::unique_ptr<TForm6> help;
+  std::unique_ptr<TForm7> about;
 
   template <typename T>
   T* Control(const char* name) {
@@ -74,9 +79,9 @@ class Unit1Test : public QObject {
   void init() {
     core::SetDecimalSeparator(u',');
     form = std::make_unique<TForm1>();
-    example = std::make_unique<QWidget>();
-    help = std::make_unique<QWidget>();
-    about = std::make_unique<QWidget>();
+    example = std::make_unique<TForm2>();
+    help = std::make_unique<TForm6>();
+    about = std::make_unique<TForm7>();
     form->SetSecondaryWindows(example.get(), help.get(), about.get());
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));

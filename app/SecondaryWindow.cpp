@@ -1,0 +1,54 @@
+#include "SecondaryWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+
+#include "X11WindowState.h"
+
+SecondaryWindow::SecondaryWindow(QPoint screenPosition, Qt::WindowFlags frame)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | frame) {
+  // Closing one of these only hides it; the calculator window alone ends
+  // the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  move(screenPosition);
+}
+
+void SecondaryWindow::ShowFrom(const QWidget* requester) {
+  if (isHidden()) {
+    const QScreen* own = QGuiApplication::screenAt(frameGeometry().topLeft());
+    const QScreen* target = requester ? requester->screen() : nullptr;
+    if (own && target && own != target) {
+      move(PlaceOnMonitor(frameGeometry(), own->geometry(), target->geometry()));
+    }
+    SetSkipTaskbar(this, true);
+    show();
+  }
+  if (isMinimized()) return;
+  raise();
+  activateWindow();
+}
+
+void SecondaryWindow::changeEvent(QEvent* event) {
+  // Without a task-bar entry a minimised window could not be found again;
+  // it gets one for as long as it stays minimised.
+  if (event->type() == QEvent::WindowStateChange && isVisible()) {
+    SetSkipTaskbar(this, !isMinimized());
+  }
+  QWidget::changeEvent(event);
+}
+
+QPoint PlaceOnMonitor(const QRect& frame, const QRect& own, const QRect& target) {
+  if (own == target) return frame.topLeft();
+  QPoint place = target.topLeft() + (frame.topLeft() - own.topLeft());
+  place.setX(std::max(target.left(), std::min(place.x(), target.right() + 1 - frame.width())));
+  place.setY(std::max(target.top(), std::min(place.y(), target.bottom() + 1 - frame.height())));
+  return place;
+}
+
+void LoadPictureOnce(QLabel* image, const QString& resource) {
+  if (image->pixmap().isNull()) image->setPixmap(QPixmap(resource));
+}

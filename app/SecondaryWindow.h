@@ -1,0 +1,45 @@
+#pragma once
+
+// What the example, help and about windows have in common. They belong to
+// the application, not to the calculator window: they have no task-bar
+// entry of their own and may lie behind it. Each opens at its own fixed
+// place, hides when closed and comes back where it was, as it was.
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class QLabel;
+
+class SecondaryWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Frames with a caption; a single border has a system menu and a
+  // minimise box, a dialog frame a close box only.
+  static constexpr Qt::WindowFlags kSingleBorder =
+      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  static constexpr Qt::WindowFlags kDialogFrame = Qt::WindowCloseButtonHint;
+
+  // The frame's top-left corner is put at screenPosition.
+  SecondaryWindow(QPoint screenPosition, Qt::WindowFlags frame);
+
+  // Shows the window, brings it to the front and activates it; a window the
+  // user minimised stays minimised. `requester` is the window whose command
+  // opens it: a hidden window opens on the requester's monitor.
+  void ShowFrom(const QWidget* requester);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+};
+
+// Where a window whose frame is `frame` opens when its top-left corner lies
+// on the monitor `own` and the requesting window is on `target`: unchanged
+// when they are the same monitor; otherwise the same offset from the
+// target's top-left corner, pulled back so that the right and bottom edges
+// stay on the target (and never past its left and top edges).
+QPoint PlaceOnMonitor(const QRect& frame, const QRect& own, const QRect& target);
+
+// Decodes the picture into the label the first time it is needed, so that
+// start-up never pays for pictures of windows not yet shown.
+void LoadPictureOnce(QLabel* image, const QString& resource);
