@@ -103,6 +103,11 @@ void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   SubstituteMissingFonts();
 }
 
+void ConnectWindows(TForm1& form1, TForm2& form2, TForm6& form6, TForm7& form7) {
+  form1.SetSecondaryWindows(&form2, &form6, &form7);
+  form6.SetExampleWindow(&form2);
+}
+
 int RunProgram(int& argc, char** argv) {
   TApplication application(argc, argv);
   QTranslator qtTranslation;
@@ -113,8 +118,7 @@ int RunProgram(int& argc, char** argv) {
     TForm2 form2;
     TForm6 form6;
     TForm7 form7;
-    form1.SetSecondaryWindows(&form2, &form6, &form7);
-    form6.SetExampleWindow(&form2);
+    ConnectWindows(form1, form2, form6, form7);
     form1.show();
     return application.exec();
   });

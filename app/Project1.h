@@ -10,6 +10,10 @@
 #include <utility>
 
 class QTranslator;
+class TForm1;
+class TForm2;
+class TForm6;
+class TForm7;
 
 // The application object. Every event it dispatches runs inside a catch: an
 // error out of a handler is shown by ReportError and the loop goes on.
@@ -88,6 +92,10 @@ int RunGuarded(StartUp&& startUp) {
     return 1;
   }
 }
+
+// Lets the calculator window's menu and the help window's button reach the
+// windows they open.
+void ConnectWindows(TForm1& form1, TForm2& form2, TForm6& form6, TForm7& form7);
 
 // The whole program: start-up, the event loop, the exit code.
 int RunProgram(int& argc, char** argv);

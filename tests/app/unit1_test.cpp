@@ -82,7 +82,7 @@ class Unit1Test : public QObject {
     example = std::make_unique<TForm2>();
     help = std::make_unique<TForm6>();
     about = std::make_unique<TForm7>();
-    form->SetSecondaryWindows(example.get(), help.get(), about.get());
+    ConnectWindows(*form, *example, *help, *about);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
   }
