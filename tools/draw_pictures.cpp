@@ -1,5 +1,5 @@
-// draw-pictures <resources-dir>: draws the icon and writes it into the
-// folder. The same program
+// draw-pictures <resources-dir>: draws the two help pictures and the icon,
+// and writes them into the folder. The same program
 // always writes the same files, whatever the machine's display or locale.
 
 #include <QDir>
@@ -9,11 +9,18 @@
 
 #include "Project1.h"
 #include "core/decimal_text.h"
+#include "help_pictures.h"
 #include "icon_picture.h"
 #include "picture_files.h"
 #include "swing_texts.h"
 
 namespace {
+
+void WritePictures(const QDir& resources) {
+  const QDir pictures(resources.filePath(QStringLiteral("pictures")));
+  WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help-input.jpg")));
+  WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help-results.jpg")));
+}
 
 void WriteIcon(const QDir& resources) {
   const QDir icon(resources.filePath(QStringLiteral("icon")));
@@ -26,7 +33,8 @@ void WriteIcon(const QDir& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Off screen, no display or window manager changes what is drawn.
+  // The help pictures are grabbed from the real window; off screen, no
+  // display or window manager changes them.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication application(argc, argv);
   QTranslator qtTranslation;
@@ -40,6 +48,7 @@ int main(int argc, char** argv) {
   }
   try {
     const QDir resources(arguments.at(1));
+    WritePictures(resources);
     WriteIcon(resources);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "draw-pictures: %s\n", error.what());
