@@ -1,5 +1,5 @@
-// draw-pictures <resources-dir>: draws the two help pictures and the icon,
-// and writes them into the folder. The same program
+// draw-pictures <resources-dir>: draws the example chart, the two help
+// pictures and the icon, and writes them into the folder. The same program
 // always writes the same files, whatever the machine's display or locale.
 
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "Project1.h"
+#include "chart_picture.h"
 #include "core/decimal_text.h"
 #include "help_pictures.h"
 #include "icon_picture.h"
@@ -18,6 +19,7 @@ namespace {
 
 void WritePictures(const QDir& resources) {
   const QDir pictures(resources.filePath(QStringLiteral("pictures")));
+  WriteJpeg(DrawExampleChart(), pictures.filePath(QStringLiteral("example-chart.jpg")));
   WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help-input.jpg")));
   WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help-results.jpg")));
 }
