@@ -1,0 +1,60 @@
+// draw-pictures <resources-dir>: draws the example chart, the two help
+// pictures and the icon, and writes them into the folder. The same program
+// always writes the same files, whatever the machine's display or locale.
+
+#include <QDir>
+#include <QTranslator>
+#include <cstdio>
+#include <exception>
+
+#include "Project1.h"
+#include "chart_picture.h"
+#include "core/decimal_text.h"
+#include "help_pictures.h"
+#include "icon_picture.h"
+#include "picture_files.h"
+#include "swing_texts.h"
+
+namespace {
+
+void WritePictures(const QDir& resources) {
+  const QDir pictures(resources.filePath(QStringLiteral("pictures")));
+  WriteJpeg(DrawExampleChart(), pictures.filePath(QStringLiteral("example-chart.jpg")));
+  WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help-input.jpg")));
+  WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help-results.jpg")));
+}
+
+void WriteIcon(const QDir& resources) {
+  const QDir icon(resources.filePath(QStringLiteral("icon")));
+  WriteText(IconSvg(), icon.filePath(QStringLiteral("kasterby-levels.svg")));
+  for (const int size : kIconSizes) {
+    WritePng(DrawIcon(size), icon.filePath(QStringLiteral("kasterby-levels-%1.png").arg(size)));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The help pictures are grabbed from the real window; off screen, no
+  // display or window manager changes them.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication application(argc, argv);
+  QTranslator qtTranslation;
+  PrepareApplication(application, qtTranslation);
+  core::SetDecimalSeparator(kPictureSeparator);
+
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() != 2) {
+    std::fprintf(stderr, "usage: draw-pictures <resources-dir>\n");
+    return 2;
+  }
+  try {
+    const QDir resources(arguments.at(1));
+    WritePictures(resources);
+    WriteIcon(resources);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "draw-pictures: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,182 @@
+#include "help_pictures.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <memory>
+
+#include "Project1.h"
+#include "QtText.h"
+#include "Unit1.h"
+#include "core/decimal_text.h"
+#include "swing_texts.h"
+
+namespace {
+
+constexpr QSize kPictureSize(287, 233);
+constexpr int kTitleBarHeight = 15;
+constexpr int kBorderWidth = 4;
+constexpr QPoint kWindowOrigin(kBorderWidth, kTitleBarHeight);
+constexpr int kCloseBoxSize = 11;
+
+const QColor kFrameColour(0xc0, 0xc0, 0xc0);
+const QColor kTitleLeftColour(0x0a, 0x24, 0x6a);
+const QColor kTitleRightColour(0x3a, 0x6e, 0xa5);
+const QColor kMarkColour(0x1a, 0xa3, 0x2a);
+const QColor kNoteFill(0xff, 0xfc, 0xe8);
+const QColor kNoteBorder(0x80, 0x80, 0x80);
+constexpr qreal kMarkWidth = 2.5;
+
+// The calculator with the example swing typed in, shown off screen so that
+// its layout is done.
+std::unique_ptr<TForm1> FilledCalculator() {
+  auto form = std::make_unique<TForm1>();
+  form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(FromCore(kExampleSwing.a));
+  form->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(FromCore(kExampleSwing.b));
+  form->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(FromCore(kExampleSwing.c));
+  form->show();
+  QApplication::processEvents();
+  return form;
+}
+
+// The levels' general text, as the program writes it before the cut.
+void ShowFullResults(TForm1& form) {
+  const core::Levels levels = LevelsOf(kExampleSwing);
+  const auto show = [&form](const char* labelName, const char16_t* prefix, float level) {
+    auto* label = form.findChild<QLabel*>(QString::fromLatin1(labelName));
+    std::u16string text = prefix;
+    text += core::FormatGeneralText(level, kPictureSeparator);
+    label->setText(FromCore(text));
+    label->adjustSize();
+  };
+  show("Label5", u"COP = ", levels.cop);
+  show("Label6", u"OP = ", levels.op);
+  show("Label7", u"XOP = ", levels.xop);
+  QApplication::processEvents();
+}
+
+QFont SmallFont(bool bold = false) {
+  constexpr int kSmallPixels = 10;
+  QFont font(kPictureFontFamily);
+  font.setPixelSize(kSmallPixels);
+  font.setBold(bold);
+  return font;
+}
+
+void DrawTitleBar(QPainter& painter) {
+  constexpr int kCaptionIndent = 5;
+  const QRect bar(0, 0, kPictureSize.width(), kTitleBarHeight);
+  QLinearGradient shade(bar.topLeft(), bar.topRight());
+  shade.setColorAt(0, kTitleLeftColour);
+  shade.setColorAt(1, kTitleRightColour);
+  painter.fillRect(bar, shade);
+  painter.setFont(SmallFont(true));
+  painter.setPen(Qt::white);
+  painter.drawText(bar.adjusted(kCaptionIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   kApplicationTitle);
+
+  const QRect close(bar.right() - kBorderWidth - kCloseBoxSize + 1,
+                    (kTitleBarHeight - kCloseBoxSize) / 2, kCloseBoxSize, kCloseBoxSize);
+  painter.fillRect(close, kFrameColour);
+  painter.setPen(Qt::white);
+  painter.drawLine(close.topLeft(), close.topRight());
+  painter.drawLine(close.topLeft(), close.bottomLeft());
+  painter.setPen(Qt::black);
+  painter.drawLine(close.bottomLeft(), close.bottomRight());
+  painter.drawLine(close.topRight(), close.bottomRight());
+  const QRect cross = close.adjusted(3, 3, -3, -3);
+  painter.drawLine(cross.topLeft(), cross.bottomRight());
+  painter.drawLine(cross.bottomLeft(), cross.topRight());
+}
+
+// The window grabbed inside its frame; what does not fit is cut at the bottom.
+QImage FramedWindow(TForm1& form) {
+  QImage picture(kPictureSize, QImage::Format_RGB32);
+  picture.fill(kFrameColour);
+  QPainter painter(&picture);
+  DrawTitleBar(painter);
+  painter.drawPixmap(kWindowOrigin, form.grab());
+  painter.setPen(Qt::white);
+  painter.drawLine(0, kTitleBarHeight, 0, kPictureSize.height() - 1);
+  painter.setPen(QColor(0x40, 0x40, 0x40));
+  painter.drawLine(kPictureSize.width() - 1, kTitleBarHeight, kPictureSize.width() - 1,
+                   kPictureSize.height() - 1);
+  return picture;
+}
+
+// Where a child of the window lies in the picture.
+QRect InPicture(const TForm1& form, const char* childName) {
+  const auto* child = form.findChild<QWidget*>(QString::fromLatin1(childName));
+  return {child->mapTo(&form, QPoint(0, 0)) + kWindowOrigin, child->size()};
+}
+
+void StartMarking(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kMarkColour, kMarkWidth));
+  painter.setBrush(Qt::NoBrush);
+}
+
+// A rounded outline just around a group; the group touches the window's
+// left edge, where an ellipse would not fit.
+void MarkGroup(QPainter& painter, const QRect& group) {
+  constexpr qreal kOutset = 1.5;
+  constexpr qreal kRadius = 8;
+  StartMarking(painter);
+  painter.drawRoundedRect(QRectF(group).adjusted(-kOutset, -kOutset, kOutset, kOutset), kRadius,
+                          kRadius);
+}
+
+// An ellipse around a button, wide enough to clear its corners.
+void MarkButton(QPainter& painter, const QRect& button) {
+  constexpr qreal kWidthFactor = 1.3;
+  constexpr qreal kHeightFactor = 1.5;
+  StartMarking(painter);
+  const QRectF outline(0, 0, button.width() * kWidthFactor, button.height() * kHeightFactor);
+  painter.drawEllipse(outline.translated(QRectF(button).center() - outline.center()));
+}
+
+// A short note in a light box, wrapped to the box's width.
+void DrawNote(QPainter& painter, const QRect& box, const QString& text) {
+  constexpr int kPadding = 3;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(kNoteBorder);
+  painter.setBrush(kNoteFill);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(SmallFont());
+  painter.setPen(Qt::black);
+  painter.drawText(box.adjusted(kPadding, kPadding, -kPadding, -kPadding),
+                   Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+// The results group's empty lower part, under its three labels.
+QRect NoteBox(const TForm1& form) {
+  constexpr int kInset = 6;
+  constexpr int kHeight = 30;
+  const QRect group = InPicture(form, "GroupBox2");
+  return {group.left() + kInset, group.bottom() - kInset - kHeight, group.width() - 2 * kInset,
+          kHeight};
+}
+
+}  // namespace
+
+QImage DrawHelpInput() {
+  const std::unique_ptr<TForm1> form = FilledCalculator();
+  QImage picture = FramedWindow(*form);
+  QPainter painter(&picture);
+  MarkGroup(painter, InPicture(*form, "GroupBox1"));
+  DrawNote(painter, NoteBox(*form), QStringLiteral("Введите значения точек разворота A, B, C"));
+  return picture;
+}
+
+QImage DrawHelpResults() {
+  const std::unique_ptr<TForm1> form = FilledCalculator();
+  form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  ShowFullResults(*form);
+  QImage picture = FramedWindow(*form);
+  QPainter painter(&picture);
+  MarkButton(painter, InPicture(*form, "Button1"));
+  return picture;
+}
