@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -96,8 +97,17 @@ void InstallQtTranslation(QTranslator& translator) {
   }
 }
 
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icon/kasterby-levels-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
 void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   application.SetTitle(kApplicationTitle);
+  application.setWindowIcon(ApplicationIcon());
   InstallQtTranslation(qtTranslation);
   ReadDecimalSeparator();
   SubstituteMissingFonts();

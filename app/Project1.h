@@ -9,6 +9,7 @@
 #include <QString>
 #include <utility>
 
+class QIcon;
 class QTranslator;
 class TForm1;
 class TForm2;
@@ -78,7 +79,10 @@ void SubstituteMissingFonts();
 // user's language, where the system has them.
 void InstallQtTranslation(QTranslator& translator);
 
-// Start-up before the windows: the title, Qt's texts, the decimal separator
+// The program's icon in the sizes a desktop asks for.
+QIcon ApplicationIcon();
+
+// Start-up before the windows: the title, the icon, Qt's texts, the decimal separator
 // and the font fallback. The translator must outlive the windows.
 void PrepareApplication(TApplication& application, QTranslator& qtTranslation);
 

@@ -1,3 +1,5 @@
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -79,6 +81,18 @@ class Project1Test : public QObject {
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     QCOMPARE(int(core::DecimalSeparator()), int(u','));
+  }
+
+  void everyWindowCarriesTheIconInTheSizesADesktopAsksFor() {
+    const QIcon icon = QApplication::windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+               qPrintable(QString::number(size)));
+      const QImage image = icon.pixmap(QSize(size, size)).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      QVERIFY(image.hasAlphaChannel());
+      QCOMPARE(image.pixelColor(0, 0).alpha(), 0);  // transparent corner: a shape, not a tile
+    }
   }
 
   void errorBoxShowsMarkupAsPlainText() {

@@ -402,9 +402,9 @@ class SecondaryWindowsTest : public QObject {
     QTest::newRow("to the right: same offset")
         << QRect(192, 114, 580, 305) << left << right << QPoint(1920 + 192, 114);
     QTest::newRow("to a smaller one: pulled back inside")
-        << QRect(464, 258, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
-    QTest::newRow("to one above: offset from its corner")
-        << QRect(458, 334, 689, 271) << left << above << QPoint(458, -768 + 334);
+        << QRect(464, 400, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
+    QTest::newRow("to one above: same offset, pulled back from its right edge")
+        << QRect(458, 334, 689, 271) << left << above << QPoint(1024 - 689, -768 + 334);
     QTest::newRow("larger than the monitor: its top-left stays on it")
         << QRect(464, 258, 908, 704) << left << QRect(0, -600, 800, 600) << QPoint(0, -600);
     QTest::newRow("back from the right")
