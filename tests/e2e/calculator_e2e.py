@@ -3,93 +3,78 @@ with the keyboard, clicks with the mouse, and reads the window through the
 accessibility bus, as a screen reader does."""
 
 import subprocess
-import sys
 
 import pyatspi
 
 from e2e_helpers import (TITLE, accessible_app, caption, check, click, client_geometry,
-                         failures, find, outer_frame, poll, results, run, start_program, wait_for,
-                         windows_named, xdotool)
+                         close_with_alt_f4, find, outer_frame, poll, results, run, run_session,
+                         wait_for, windows_named, xdotool)
 
 
-def main():
-    program = sys.argv[1]
-    openbox, app = start_program(program)
-    try:
-        window = wait_for(lambda: windows_named(TITLE), "the calculator window")[0]
+def use_the_calculator(app):
+    window = wait_for(lambda: windows_named(TITLE), "the calculator window")[0]
 
-        check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
-              f"caption: {caption(window)}")
-        # Centred, frame included, on the desktop when first shown.
-        root = run("xwininfo", "-root")
-        screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
+    check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
+          f"caption: {caption(window)}")
+    # Centred, frame included, on the desktop when first shown.
+    root = run("xwininfo", "-root")
+    screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
 
-        def centred():
-            outer = outer_frame(window)
-            return outer and outer[:2] == ((screen[0] - outer[2]) // 2, (screen[1] - outer[3]) // 2)
-        is_centred = poll(centred, 5)
+    def centred():
         outer = outer_frame(window)
-        check(is_centred, f"frame at {outer[0]}, {outer[1]}, outer size {outer[2]} x {outer[3]}, "
-                          f"on a {screen[0]} x {screen[1]} desktop")
+        return outer and outer[:2] == ((screen[0] - outer[2]) // 2, (screen[1] - outer[3]) // 2)
+    is_centred = poll(centred, 5)
+    outer = outer_frame(window)
+    check(is_centred, f"frame at {outer[0]}, {outer[1]}, outer size {outer[2]} x {outer[3]}, "
+                      f"on a {screen[0]} x {screen[1]} desktop")
 
-        accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
-        frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
-        menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
-        bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        _, client_top, width, height = client_geometry(window)
-        under_bar = client_top + height - (bar.y + bar.height)
-        check(width == 279 and under_bar == 200,
-              f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
+    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
+    frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+    menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
+    bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    _, client_top, width, height = client_geometry(window)
+    under_bar = client_top + height - (bar.y + bar.height)
+    check(width == 279 and under_bar == 200,
+          f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
 
-        fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
-                  for n in ("A", "B", "C")]
-        button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
-        check(button is not None, "button Посчитать")
-        check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), "the focus", 5),
-              "the button has the focus at start")
-        start = results(frame, ("СОР", "ОР", "ХОР"))
-        check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
+    fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
+              for n in ("A", "B", "C")]
+    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+    check(button is not None, "button Посчитать")
+    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), "the focus", 5),
+          "the button has the focus at start")
+    start = results(frame, ("СОР", "ОР", "ХОР"))
+    check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
 
-        for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
-            click(field)
-            xdotool("type", "--delay", "30", typed)
-        click(button)
-        expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
-        check(poll(lambda: results(frame) == expected, 5),
-              f"results read through AT-SPI: {results(frame)}")
-        check(button.description == "; ".join(expected),
-              f"the focused button describes the results: {button.description}")
+    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+        click(field)
+        xdotool("type", "--delay", "30", typed)
+    click(button)
+    expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
+    check(poll(lambda: results(frame) == expected, 5),
+          f"results read through AT-SPI: {results(frame)}")
+    check(button.description == "; ".join(expected),
+          f"the focused button describes the results: {button.description}")
 
-        # A pasted text the calculation cannot read: the error box.
-        subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
-        click(fields[0])
-        xdotool("key", "End", "shift+Home", "shift+Insert")
-        click(button)
-        box = wait_for(lambda: find(accessible, pyatspi.ROLE_ALERT) or
-                       find(accessible, pyatspi.ROLE_DIALOG), "the error box")
-        message = "'12a' is not a valid floating point value."
-        check(box.name == TITLE, f"error box caption: {box.name}")
-        check(find(box, pyatspi.ROLE_LABEL, name=message) is not None, "error box message")
-        ok = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
-        check(ok is not None, "error box OK button")
-        click(ok)
-        wait_for(lambda: not windows_named(TITLE)[1:], "the error box to close", 5)
-        check(results(frame) == ["COP = ", "OP = ", "XOP = "],
-              f"bare prefixes after the error: {results(frame)}")
+    # A pasted text the calculation cannot read: the error box.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
+    click(fields[0])
+    xdotool("key", "End", "shift+Home", "shift+Insert")
+    click(button)
+    box = wait_for(lambda: find(accessible, pyatspi.ROLE_ALERT) or
+                   find(accessible, pyatspi.ROLE_DIALOG), "the error box")
+    message = "'12a' is not a valid floating point value."
+    check(box.name == TITLE, f"error box caption: {box.name}")
+    check(find(box, pyatspi.ROLE_LABEL, name=message) is not None, "error box message")
+    ok = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+    check(ok is not None, "error box OK button")
+    click(ok)
+    wait_for(lambda: not windows_named(TITLE)[1:], "the error box to close", 5)
+    check(results(frame) == ["COP = ", "OP = ", "XOP = "],
+          f"bare prefixes after the error: {results(frame)}")
 
-        # Alt+F4 through the window manager closes the main window and ends the program.
-        xdotool("windowactivate", "--sync", str(window))
-        xdotool("key", "alt+F4")
-        code = app.wait(timeout=10)
-        check(code == 0, f"exit code after closing: {code}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-        openbox.terminate()
-
-    if failures:
-        raise SystemExit(f"{len(failures)} check(s) failed")
+    close_with_alt_f4(window, app)
 
 
 if __name__ == "__main__":
-    main()
+    run_session(use_the_calculator)

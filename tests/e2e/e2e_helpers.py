@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import sys
 import time
 
 import pyatspi
@@ -121,3 +122,26 @@ def start_program(program):
     environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="",
                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     return openbox, subprocess.Popen([program], env=environment)
+
+
+def run_session(body):
+    """Runs body(app) against the program named on the command line under
+    openbox, then stops whatever is left; fails if any check failed."""
+    openbox, app = start_program(sys.argv[1])
+    try:
+        body(app)
+    finally:
+        if app.poll() is None:
+            app.kill()
+        openbox.terminate()
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+def close_with_alt_f4(window, app):
+    """Alt+F4 through the window manager on the calculator window must end
+    the program cleanly."""
+    xdotool("windowactivate", "--sync", str(window))
+    xdotool("key", "alt+F4")
+    code = app.wait(timeout=10)
+    check(code == 0, f"exit code after closing the calculator: {code}")

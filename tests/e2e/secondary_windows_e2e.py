@@ -4,12 +4,12 @@ is told of them: caption, size, place, task-bar state, and that they hide
 when closed and come back where they were."""
 
 import subprocess
-import sys
 
 import pyatspi
 
-from e2e_helpers import (TITLE, accessible_app, check, click, client_geometry, failures, find,
-                         outer_frame, poll, run, start_program, wait_for, windows_named, xdotool)
+from e2e_helpers import (TITLE, accessible_app, check, click, client_geometry, close_with_alt_f4,
+                         find, outer_frame, poll, run, run_session, wait_for, windows_named,
+                         xdotool)
 
 EXAMPLE = "Пример расчёта уровней Кастерби на недельном графике ФСК"
 HELP = "Помощь"
@@ -73,92 +73,80 @@ def drag_title(window, dx, dy):
     xdotool("mousemove", "--sync", str(grab_x + dx), str(grab_y + dy), "mouseup", "1")
 
 
-def main():
-    openbox, app = start_program(sys.argv[1])
-    try:
-        main_window = wait_for(lambda: shown(TITLE), "the calculator window")
-        accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
-        wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
-        program = Program(accessible, main_window)
+def open_the_other_windows(app):
+    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
+    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
+    wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+    program = Program(accessible, main_window)
 
-        opened = {}
-        for title, (size, place, path) in WINDOWS.items():
-            program.choose(path)
-            window = wait_for(lambda t=title: shown(t), title)
-            opened[title] = window
-            check(tuple(client_geometry(window)[2:]) == size,
-                  f"{title}: client size {client_geometry(window)[2:]}")
-            check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == place, 5),
-                  f"{title}: frame at {outer_frame(window)[:2]}")
-            state = prop(window, "_NET_WM_STATE")
-            check("_NET_WM_STATE_SKIP_TASKBAR" in state, f"{title}: no task-bar entry ({state})")
-            check("not found" in prop(window, "WM_TRANSIENT_FOR"), f"{title}: transient for nobody")
-            kind = prop(window, "_NET_WM_WINDOW_TYPE")
-            check(kind.endswith("_NET_WM_WINDOW_TYPE_NORMAL"), f"{title}: {kind}")
-            check(poll(lambda w=window: stacking()[-1] == w, 5), f"{title}: in front")
+    opened = {}
+    for title, (size, place, path) in WINDOWS.items():
+        program.choose(path)
+        window = wait_for(lambda t=title: shown(t), title)
+        opened[title] = window
+        check(tuple(client_geometry(window)[2:]) == size,
+              f"{title}: client size {client_geometry(window)[2:]}")
+        check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == place, 5),
+              f"{title}: frame at {outer_frame(window)[:2]}")
+        state = prop(window, "_NET_WM_STATE")
+        check("_NET_WM_STATE_SKIP_TASKBAR" in state, f"{title}: no task-bar entry ({state})")
+        check("not found" in prop(window, "WM_TRANSIENT_FOR"), f"{title}: transient for nobody")
+        kind = prop(window, "_NET_WM_WINDOW_TYPE")
+        check(kind.endswith("_NET_WM_WINDOW_TYPE_NORMAL"), f"{title}: {kind}")
+        check(poll(lambda w=window: stacking()[-1] == w, 5), f"{title}: in front")
 
-        check("SKIP_TASKBAR" not in prop(main_window, "_NET_WM_STATE"),
-              "the calculator keeps its task-bar entry")
-        xdotool("windowactivate", "--sync", str(main_window))
-        check(poll(lambda: stacking()[-1] == main_window, 5),
-              "the calculator can lie in front of the other windows")
+    check("SKIP_TASKBAR" not in prop(main_window, "_NET_WM_STATE"),
+          "the calculator keeps its task-bar entry")
+    xdotool("windowactivate", "--sync", str(main_window))
+    check(poll(lambda: stacking()[-1] == main_window, 5),
+          "the calculator can lie in front of the other windows")
 
-        # Closed with the close box, it hides; from the menu it comes back
-        # where the user had moved it.
-        about = opened[ABOUT]
-        xdotool("windowactivate", "--sync", str(about))
-        drag_title(about, -100, 60)
-        moved = poll(lambda: outer_frame(about)[:2] != WINDOWS[ABOUT][1] and outer_frame(about)[:2], 5)
-        check(moved == (458 - 100, 334 + 60), f"about window dragged to {moved}")
-        for title, window in opened.items():
-            xdotool("windowactivate", "--sync", str(window))
-            close_box(window)
-            check(poll(lambda t=title: shown(t) is None, 5), f"{title}: hidden by its close box")
-        check(app.poll() is None, "the program runs on with only the calculator open")
-        for title, (size, place, path) in WINDOWS.items():
-            program.choose(path)
-            window = wait_for(lambda t=title: shown(t), f"{title} again")
-            expected = moved if title == ABOUT else place
-            check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == expected, 5),
-                  f"{title}: back at {outer_frame(window)[:2]}")
-            check("_NET_WM_STATE_SKIP_TASKBAR" in prop(window, "_NET_WM_STATE"),
-                  f"{title}: still no task-bar entry")
+    # Closed with the close box, it hides; from the menu it comes back
+    # where the user had moved it.
+    about = opened[ABOUT]
+    xdotool("windowactivate", "--sync", str(about))
+    drag_title(about, -100, 60)
+    moved = poll(lambda: outer_frame(about)[:2] != WINDOWS[ABOUT][1] and outer_frame(about)[:2], 5)
+    check(moved == (458 - 100, 334 + 60), f"about window dragged to {moved}")
+    for title, window in opened.items():
+        xdotool("windowactivate", "--sync", str(window))
+        close_box(window)
+        check(poll(lambda t=title: shown(t) is None, 5), f"{title}: hidden by its close box")
+    check(app.poll() is None, "the program runs on with only the calculator open")
+    for title, (size, place, path) in WINDOWS.items():
+        program.choose(path)
+        window = wait_for(lambda t=title: shown(t), f"{title} again")
+        expected = moved if title == ABOUT else place
+        check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == expected, 5),
+              f"{title}: back at {outer_frame(window)[:2]}")
+        check("_NET_WM_STATE_SKIP_TASKBAR" in prop(window, "_NET_WM_STATE"),
+              f"{title}: still no task-bar entry")
 
-        # A minimised help window has a task-bar entry to come back from, and
-        # stays minimised when chosen again.
-        help_window = shown(HELP)
-        xdotool("windowminimize", "--sync", str(help_window))
-        check(poll(lambda: "SKIP_TASKBAR" not in prop(help_window, "_NET_WM_STATE"), 5),
-              f"minimised help window in the task bar ({prop(help_window, '_NET_WM_STATE')})")
-        program.choose(WINDOWS[HELP][2])
-        check(poll(lambda: "_NET_WM_STATE_HIDDEN" in prop(help_window, "_NET_WM_STATE"), 2) and
-              "Iconic" in prop(help_window, "WM_STATE"), "chosen again, it stays minimised")
-        xdotool("windowactivate", "--sync", str(help_window))
-        check(poll(lambda: "SKIP_TASKBAR" in prop(help_window, "_NET_WM_STATE"), 5),
-              "restored, it leaves the task bar again")
+    # A minimised help window has a task-bar entry to come back from, and
+    # stays minimised when chosen again.
+    help_window = shown(HELP)
+    xdotool("windowminimize", "--sync", str(help_window))
+    check(poll(lambda: "SKIP_TASKBAR" not in prop(help_window, "_NET_WM_STATE"), 5),
+          f"minimised help window in the task bar ({prop(help_window, '_NET_WM_STATE')})")
+    program.choose(WINDOWS[HELP][2])
+    check(poll(lambda: "_NET_WM_STATE_HIDDEN" in prop(help_window, "_NET_WM_STATE"), 2) and
+          "Iconic" in prop(help_window, "WM_STATE"), "chosen again, it stays minimised")
+    xdotool("windowactivate", "--sync", str(help_window))
+    check(poll(lambda: "SKIP_TASKBAR" in prop(help_window, "_NET_WM_STATE"), 5),
+          "restored, it leaves the task bar again")
 
-        # Minimising the calculator takes the open windows along; restoring it
-        # brings them back.
-        xdotool("windowminimize", "--sync", str(main_window))
-        check(poll(lambda: all(shown(t) is None for t in WINDOWS), 5),
-              "minimising the calculator hides the other windows")
-        xdotool("windowactivate", "--sync", str(main_window))
-        check(poll(lambda: all(shown(t) for t in WINDOWS), 5),
-              "restoring the calculator brings them back")
+    # Minimising the calculator takes the open windows along; restoring it
+    # brings them back.
+    xdotool("windowminimize", "--sync", str(main_window))
+    check(poll(lambda: all(shown(t) is None for t in WINDOWS), 5),
+          "minimising the calculator hides the other windows")
+    xdotool("windowactivate", "--sync", str(main_window))
+    check(poll(lambda: all(shown(t) for t in WINDOWS), 5),
+          "restoring the calculator brings them back")
 
-        # Closing the calculator ends the program, the other windows open.
-        xdotool("windowactivate", "--sync", str(main_window))
-        xdotool("key", "alt+F4")
-        code = app.wait(timeout=10)
-        check(code == 0, f"exit code after closing the calculator: {code}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-        openbox.terminate()
-
-    if failures:
-        raise SystemExit(f"{len(failures)} check(s) failed")
+    # Closing the calculator ends the program, the other windows open.
+    close_with_alt_f4(main_window, app)
 
 
 if __name__ == "__main__":
-    main()
+    run_session(open_the_other_windows)
