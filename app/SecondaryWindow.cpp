@@ -24,12 +24,18 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
     if (own && target && own != target) {
       move(PlaceOnMonitor(frameGeometry(), own->geometry(), target->geometry()));
     }
-    SetSkipTaskbar(this, true);
     show();
   }
   if (isMinimized()) return;
   raise();
   activateWindow();
+}
+
+void SecondaryWindow::setVisible(bool visible) {
+  // However it is shown again, the window must not come back with a task-bar
+  // entry: the window manager forgets its states while it is hidden.
+  if (visible && isHidden()) SetSkipTaskbar(this, !isMinimized());
+  QWidget::setVisible(visible);
 }
 
 void SecondaryWindow::changeEvent(QEvent* event) {

@@ -29,6 +29,8 @@ class SecondaryWindow : public QWidget {
   // opens it: a hidden window opens on the requester's monitor.
   void ShowFrom(const QWidget* requester);
 
+  void setVisible(bool visible) override;
+
  protected:
   void changeEvent(QEvent* event) override;
 };

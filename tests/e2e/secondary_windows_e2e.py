@@ -143,6 +143,8 @@ def open_the_other_windows(app):
     xdotool("windowactivate", "--sync", str(main_window))
     check(poll(lambda: all(shown(t) for t in WINDOWS), 5),
           "restoring the calculator brings them back")
+    check(all("_NET_WM_STATE_SKIP_TASKBAR" in prop(shown(t), "_NET_WM_STATE") for t in WINDOWS),
+          "still without task-bar entries of their own")
 
     # Closing the calculator ends the program, the other windows open.
     close_with_alt_f4(main_window, app)
