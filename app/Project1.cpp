@@ -99,7 +99,7 @@ void InstallQtTranslation(QTranslator& translator) {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  for (const int size : kIconSizes) {
     icon.addFile(QStringLiteral(":/icon/kasterby-levels-%1.png").arg(size), QSize(size, size));
   }
   return icon;

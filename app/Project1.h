@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QString>
+#include <array>
 #include <utility>
 
 class QIcon;
@@ -79,7 +80,10 @@ void SubstituteMissingFonts();
 // user's language, where the system has them.
 void InstallQtTranslation(QTranslator& translator);
 
-// The program's icon in the sizes a desktop asks for.
+// The sizes of the icon's pictures, the ones a desktop asks for.
+inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+// The program's icon in all of those sizes.
 QIcon ApplicationIcon();
 
 // Start-up before the windows: the title, the icon, Qt's texts, the decimal separator

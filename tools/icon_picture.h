@@ -5,9 +5,6 @@
 
 #include <QImage>
 #include <QString>
-#include <array>
-
-inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
 // The icon drawn for one size, each edge on the pixel grid, so the small
 // sizes stay sharp; a transparent ARGB picture.

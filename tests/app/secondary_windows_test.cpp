@@ -85,6 +85,17 @@ class SecondaryWindowsTest : public QObject {
     window->ShowFrom(form1.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
+  // Opens the window and presses its button: key 0 clicks it with the mouse.
+  void PressButton1(SecondaryWindow* window, int key) {
+    ShowAndWait(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* button = Control<QPushButton>(window, QStringLiteral("Button1"));
+    if (key == 0) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+      QTest::keyClick(button, Qt::Key(key));
+    }
+  }
 
  private slots:
   void init() {
@@ -240,14 +251,7 @@ class SecondaryWindowsTest : public QObject {
   }
   void helpButtonOpensTheExampleByClickEnterAndSpace() {
     QFETCH(int, key);
-    ShowAndWait(form6.get());
-    QVERIFY(QTest::qWaitForWindowActive(form6.get()));
-    auto* button = Control<QPushButton>(form6.get(), QStringLiteral("Button1"));
-    if (key == 0) {
-      QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-      QTest::keyClick(button, Qt::Key(key));
-    }
+    PressButton1(form6.get(), key);
     QTRY_VERIFY(form2->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), form2.get());
     QVERIFY(form6->isVisible());  // modeless: the help window stays
@@ -258,14 +262,7 @@ class SecondaryWindowsTest : public QObject {
   }
   void aboutButtonClosesByClickEnterAndSpace() {
     QFETCH(int, key);
-    ShowAndWait(form7.get());
-    QVERIFY(QTest::qWaitForWindowActive(form7.get()));
-    auto* button = Control<QPushButton>(form7.get(), QStringLiteral("Button1"));
-    if (key == 0) {
-      QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-      QTest::keyClick(button, Qt::Key(key));
-    }
+    PressButton1(form7.get(), key);
     QTRY_VERIFY(form7->isHidden());
   }
 
