@@ -3,11 +3,13 @@
 # missing packages, then builds a release build (assertions on) and an
 # ASan+UBSan build and runs every test in both: the core's tables and MPFR
 # comparisons, the window tests on Qt's offscreen platform, and the
-# end-to-end test under Xvfb with openbox and the accessibility bus.
+# end-to-end tests under Xvfb with openbox and the accessibility bus; the
+# release build also installs the program into a prefix and builds, installs
+# (apt-get) and removes its Debian package.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-packages.sh build core-tests end-to-end
+scripts/install-packages.sh build core-tests end-to-end package install-tests
 
 for preset in release asan; do
   echo "=== $preset"

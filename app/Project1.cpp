@@ -107,6 +107,10 @@ QIcon ApplicationIcon() {
 
 void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   application.SetTitle(kApplicationTitle);
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+  // Ties the windows to the installed desktop entry (its icon and name on
+  // Wayland and in task managers).
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   application.setWindowIcon(ApplicationIcon());
   InstallQtTranslation(qtTranslation);
   ReadDecimalSeparator();

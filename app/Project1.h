@@ -7,8 +7,9 @@
 #include <QApplication>
 #include <QLocale>
 #include <QString>
-#include <array>
 #include <utility>
+
+#include "ProgramInfo.h"
 
 class QIcon;
 class QTranslator;
@@ -80,10 +81,7 @@ void SubstituteMissingFonts();
 // user's language, where the system has them.
 void InstallQtTranslation(QTranslator& translator);
 
-// The sizes of the icon's pictures, the ones a desktop asks for.
-inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
-
-// The program's icon in all of those sizes.
+// The program's icon in all the sizes of kIconSizes.
 QIcon ApplicationIcon();
 
 // Start-up before the windows: the title, the icon, Qt's texts, the decimal separator

@@ -8,6 +8,7 @@
 TForm7::TForm7() : SecondaryWindow(QPoint(458, 334), kDialogFrame), ui(new Ui::TForm7) {
   ui->setupUi(this);
   setFixedSize(size());
+  ui->Label1->setText(ui->Label1->text().arg(QString::fromLatin1(kVersion)));
   for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
   // The addresses are there to be copied.
   for (QLabel* label : {ui->Label3, ui->Label5, ui->Label6, ui->Label12, ui->Label13}) {

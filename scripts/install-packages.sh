@@ -4,12 +4,16 @@
 #   build       what builds and runs the calculator
 #   core-tests  GoogleTest and the MPFR oracle
 #   end-to-end  Xvfb, a window manager, xdotool and the accessibility bus
+#   package     what CPack needs for the Debian package and its dependencies
+#   install-tests  the validators of desktop entries and AppStream data
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
   [core-tests]="libgtest-dev libmpfr-dev"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
+  [package]="dpkg-dev file"
+  [install-tests]="desktop-file-utils appstream"
 )
 
 missing=()

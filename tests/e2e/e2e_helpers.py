@@ -114,14 +114,21 @@ def results(frame, prefixes=("COP", "OP", "XOP")):
     return [label.name if label else None for label in labels]
 
 
-def start_program(program):
-    """Starts openbox, then the program in Russian with its accessibility
-    bridge on; returns both processes."""
+# The program runs in Russian with its accessibility bridge on.
+PROGRAM_ENVIRONMENT = dict(LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="", QT_QPA_PLATFORM="xcb",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
+def start_openbox():
     openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(window_manager_running, "openbox")
-    environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="",
-                       QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    return openbox, subprocess.Popen([program], env=environment)
+    return openbox
+
+
+def start_program(program):
+    """Starts openbox, then the program; returns both processes."""
+    openbox = start_openbox()
+    return openbox, subprocess.Popen([program], env=dict(os.environ, **PROGRAM_ENVIRONMENT))
 
 
 def run_session(body):

@@ -1,0 +1,42 @@
+# The Debian package: `cpack -G DEB` in a build tree (see the README).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The Kasterby levels developers")
+set(CPACK_PACKAGE_CONTACT "Kasterby levels packaging <packages@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "price targets from the three points of a swing")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "A small calculator for traders, in Russian. From the three turning points"
+  "A, B and C of a swing on a price chart it projects the swing from A to B"
+  "from C with the ratios 0.618, 1 and 1.618, and shows the three target"
+  "levels COP, OP and XOP cut to three decimals.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Known at configure time, so that the package's file name is too.
+find_program(DPKG dpkg)
+if(DPKG)
+  execute_process(COMMAND ${DPKG} --print-architecture
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt and system libraries come from the binary; the rest are what the
+# windows need at run time: the sans-serif face and the chancery script of
+# the about window, and Qt's own texts in Russian.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-translations-l10n")
+
+# What Debian wants in every package's documentation directory.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+configure_file(resources/debian/changelog.in debian/changelog @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT debian/changelog.gz
+  COMMAND ${GZIP} -9nkf changelog
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/debian
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(debian-changelog ALL DEPENDS debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(CPack)
