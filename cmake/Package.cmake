@@ -27,16 +27,4 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-translations-l10n")
 
-# What Debian wants in every package's documentation directory.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-configure_file(resources/debian/changelog.in debian/changelog @ONLY)
-find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT debian/changelog.gz
-  COMMAND ${GZIP} -9nkf changelog
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/debian
-  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
-  VERBATIM)
-add_custom_target(debian-changelog ALL DEPENDS debian/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
 include(CPack)
