@@ -2,12 +2,18 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTranslator>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 #include "QtText.h"
@@ -38,6 +44,39 @@ QString WithFullStop(QString message) {
   return message;
 }
 
+namespace {
+
+// A message wider than the box can ever be (a whole pasted field, up to
+// 32,767 characters with no blank) would be cut off by the box's label, or
+// make the box taller than the screen. Such a message is shown in a
+// read-only view in the label's place instead, wrapped anywhere and
+// scrolled, so that all of it can be read and copied.
+void ShowWideMessageScrolled(QMessageBox& box, const QString& message) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!label || !grid) return;
+  const QRect screen = box.screen()->availableGeometry();
+  const QFontMetrics metrics(label->font());
+  const int width = std::min(560, screen.width() / 2);
+  if (metrics.horizontalAdvance(message) <= width) return;
+
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+  auto* view = new QPlainTextEdit(message, &box);
+  view->setObjectName(QStringLiteral("messageView"));
+  view->setReadOnly(true);
+  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view->setFont(label->font());
+  const int lines =
+      metrics.horizontalAdvance(message) / (width - 2 * metrics.averageCharWidth()) + 2;
+  view->setFixedSize(width, std::min(lines * metrics.lineSpacing() + 2 * view->frameWidth() + 8,
+                                     screen.height() / 2));
+  label->hide();
+  grid->addWidget(view, row, column, rows, columns);
+}
+
+}  // namespace
+
 void ReportError(const QString& message) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
@@ -50,6 +89,7 @@ void ReportError(const QString& message) {
   // The message quotes whatever was pasted into a field: never let it be
   // read as markup.
   box.setTextFormat(Qt::PlainText);
+  ShowWideMessageScrolled(box, box.text());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 

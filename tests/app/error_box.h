@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -20,6 +22,10 @@ struct SeenBox {
   QMessageBox::StandardButtons buttons;
   Qt::WindowModality modality = Qt::NonModal;
   bool grabReleased = false;
+  QString shownText;      // what the user can read in the box
+  bool scrolled = false;  // shown in a scrolling view rather than the label
+  QRect frame;            // the box with its frame, on the screen
+  QRect screen;           // the part of its screen that windows may use
 };
 
 inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
@@ -37,7 +43,14 @@ inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
     seen.format = box->textFormat();
     if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
       seen.labelFormat = label->textFormat();
+      seen.shownText = label->isVisible() ? label->text() : QString();
     }
+    if (const auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("messageView"))) {
+      seen.scrolled = view->isVisible();
+      seen.shownText = view->toPlainText();
+    }
+    seen.frame = box->frameGeometry();
+    seen.screen = box->screen()->availableGeometry();
     seen.buttons = box->standardButtons();
     seen.modality = box->windowModality();
     seen.grabReleased = QWidget::mouseGrabber() == nullptr;

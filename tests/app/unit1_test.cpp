@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,11 @@ class Unit1Test : public QObject {
                                  << "'<b>x</b>' is not a valid floating point value.";
     QTest::newRow("1E39 in B") << 2 << "1E39"
                                << "Floating point overflow.";
+    // As much as the field holds: the box must still fit on the screen and
+    // hold the whole text.
+    const QString full = QStringLiteral("1234567890").repeated(3277).left(32767);
+    QTest::newRow("full field in B")
+        << 2 << full << "'" + full + "' is not a valid floating point value.";
   }
   void errorsLeaveTheBarePrefixes() {
     QFETCH(int, field);
@@ -376,18 +382,33 @@ class Unit1Test : public QObject {
     QTest::keyClick(Edit(field), Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Edit(field)->text(), pasted);
 
+    QElapsedTimer clock;
+    clock.start();
     const SeenBox seen = CaptureErrorBox([this] { Calculate(); });
+    // Only catches a hang; how fast it is belongs in a benchmark.
+    QVERIFY2(clock.elapsed() < 20'000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, message);
+    QCOMPARE(seen.shownText, message);
+    QCOMPARE(seen.scrolled, pasted.size() == 32767);
+    QVERIFY2(seen.screen.contains(seen.frame),
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(seen.frame.x())
+                            .arg(seen.frame.y())
+                            .arg(seen.frame.width())
+                            .arg(seen.frame.height())
+                            .arg(seen.screen.width())
+                            .arg(seen.screen.height())));
     QCOMPARE(seen.title, QStringLiteral("Расчет уровней Кастерби"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(Results(), (QStringList{"COP = ", "OP = ", "XOP = "}));
 
-    // The window takes input again.
+    // The window takes input again, even in a full field.
     QTRY_COMPARE(QApplication::activeWindow(), form.get());
-    Type(field, QStringLiteral("5"));
-    QCOMPARE(Edit(field)->text().size(), pasted.size() + 1);
+    Type(field, QString());
+    QTest::keyClick(Edit(field), Qt::Key_Backspace);
+    QCOMPARE(Edit(field)->text().size(), pasted.size() - 1);
   }
 
   void withADotSeparatorLabelsGrowAndAreClipped() {

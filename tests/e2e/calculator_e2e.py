@@ -3,6 +3,7 @@ with the keyboard, clicks with the mouse, and reads the window through the
 accessibility bus, as a screen reader does."""
 
 import subprocess
+import time
 
 import pyatspi
 
@@ -73,7 +74,41 @@ def use_the_calculator(app):
     check(results(frame) == ["COP = ", "OP = ", "XOP = "],
           f"bare prefixes after the error: {results(frame)}")
 
+    paste_a_full_field(accessible, fields, button)
     close_with_alt_f4(window, app)
+
+
+def paste_a_full_field(accessible, fields, button):
+    """As much text as a field holds: the box comes, fits on the screen and
+    holds the whole message, and the window takes input afterwards."""
+    full = ("1234567890" * 3277)[:32767]
+    subprocess.run(["xclip", "-selection", "clipboard"], input=full, text=True, check=True)
+    click(fields[1])
+    xdotool("key", "End", "shift+Home", "shift+Insert")
+    check(poll(lambda: fields[1].queryText().characterCount == len(full), 5),
+          f"pasted into B: {fields[1].queryText().characterCount} characters")
+    started = time.monotonic()
+    click(button)
+    box = wait_for(lambda: find(accessible, pyatspi.ROLE_ALERT) or
+                   find(accessible, pyatspi.ROLE_DIALOG), "the error box", 20)
+    # Reported, not judged: timings belong in benchmarks.
+    print(f"info the box came {time.monotonic() - started:.2f} s after the click", flush=True)
+    view = find(box, pyatspi.ROLE_TEXT)
+    shown = view.queryText().getText(0, -1) if view else None
+    check(shown == f"'{full}' is not a valid floating point value.",
+          f"the box holds the whole message: {len(shown or '')} characters")
+    box_window = wait_for(lambda: windows_named(TITLE)[1:], "the box window")[0]
+    root = run("xwininfo", "-root")
+    screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
+    x, y, width, height = wait_for(lambda: outer_frame(box_window), "the box's frame")
+    check(x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1],
+          f"the box {width} x {height} at {x}, {y} lies on the {screen[0]} x {screen[1]} screen")
+    click(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 5)
+    click(fields[2])
+    xdotool("key", "End", "BackSpace", "7")
+    check(poll(lambda: fields[2].queryText().getText(0, -1) == "0,077", 5),
+          f"C takes input afterwards: {fields[2].queryText().getText(0, -1)}")
 
 
 if __name__ == "__main__":
