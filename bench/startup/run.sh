@@ -30,7 +30,7 @@ fi
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" sh -c '
   openbox >/dev/null 2>&1 &
   wm=$!
-  trap "kill $wm 2>/dev/null" EXIT
+  trap "kill $wm 2>/dev/null; wait $wm" EXIT
   tries=0
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     tries=$((tries + 1))
