@@ -1,7 +1,6 @@
 #include "Project1.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
@@ -11,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
@@ -117,17 +117,13 @@ char16_t DecimalSeparatorOf(const QLocale& locale) {
 void ReadDecimalSeparator() { core::SetDecimalSeparator(DecimalSeparatorOf(QLocale::system())); }
 
 void SubstituteMissingFonts() {
-  const QString windowsFont = QStringLiteral("MS Sans Serif");
-  if (!QFontDatabase::hasFamily(windowsFont)) {
-    QFont::insertSubstitution(windowsFont, QStringLiteral("Sans Serif"));
-  }
-  // Free chancery faces that carry Cyrillic, best first.
-  const QString scriptFont = QStringLiteral("Monotype Corsiva");
-  if (!QFontDatabase::hasFamily(scriptFont)) {
-    QFont::insertSubstitutions(scriptFont,
-                               {QStringLiteral("Z003"), QStringLiteral("TeX Gyre Chorus"),
-                                QStringLiteral("URW Chancery L")});
-  }
+  // "MS Sans Serif" needs nothing: fontconfig already answers a missing
+  // family with the system's sans-serif face. A chancery script has no such
+  // generic family, so its free stand-ins that carry Cyrillic are named here,
+  // best first. Qt tries them only when the named face is missing.
+  QFont::insertSubstitutions(QStringLiteral("Monotype Corsiva"),
+                             {QStringLiteral("Z003"), QStringLiteral("TeX Gyre Chorus"),
+                              QStringLiteral("URW Chancery L")});
 }
 
 void InstallQtTranslation(QTranslator& translator) {
@@ -139,7 +135,7 @@ void InstallQtTranslation(QTranslator& translator) {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (const int size : kIconSizes) {
+  for (const int size : kWindowIconSizes) {
     icon.addFile(QStringLiteral(":/icon/kasterby-levels-%1.png").arg(size), QSize(size, size));
   }
   return icon;
@@ -151,7 +147,6 @@ void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   // Ties the windows to the installed desktop entry (its icon and name on
   // Wayland and in task managers).
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-  application.setWindowIcon(ApplicationIcon());
   InstallQtTranslation(qtTranslation);
   ReadDecimalSeparator();
   SubstituteMissingFonts();
@@ -174,6 +169,11 @@ int RunProgram(int& argc, char** argv) {
     TForm7 form7;
     ConnectWindows(form1, form2, form6, form7);
     form1.show();
+    // Decoding the icon would hold up the first window by a few
+    // milliseconds; it follows the window as soon as the loop runs, and the
+    // window manager puts it into the frame then.
+    QTimer::singleShot(0, &application,
+                       [&application] { application.setWindowIcon(ApplicationIcon()); });
     return application.exec();
   });
 }

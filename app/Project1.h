@@ -72,19 +72,19 @@ char16_t DecimalSeparatorOf(const QLocale& locale);
 // Sets the core's decimal separator from the user's locale.
 void ReadDecimalSeparator();
 
-// Lets a font the windows name but the system lacks fall back to a free
-// face of the same kind at the same pixel size: the system's sans-serif for
-// "MS Sans Serif", a chancery script for "Monotype Corsiva".
+// Lets "Monotype Corsiva", where the system lacks it, fall back to a free
+// chancery script at the same pixel size ("MS Sans Serif" falls back to the
+// system's sans-serif without help).
 void SubstituteMissingFonts();
 
 // Loads Qt's own texts (the fields' context menu, the OK button) in the
 // user's language, where the system has them.
 void InstallQtTranslation(QTranslator& translator);
 
-// The program's icon in all the sizes of kIconSizes.
+// The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Start-up before the windows: the title, the icon, Qt's texts, the decimal separator
+// Start-up before the windows: the title, Qt's texts, the decimal separator
 // and the font fallback. The translator must outlive the windows.
 void PrepareApplication(TApplication& application, QTranslator& qtTranslation);
 

@@ -15,8 +15,12 @@ class TForm7 : public SecondaryWindow {
   TForm7();
   ~TForm7() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Button1Click();
 
   Ui::TForm7* ui;
+  bool labelsReady_ = false;
 };

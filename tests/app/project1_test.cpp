@@ -83,9 +83,11 @@ class Project1Test : public QObject {
     QCOMPARE(int(core::DecimalSeparator()), int(u','));
   }
 
-  void everyWindowCarriesTheIconInTheSizesADesktopAsksFor() {
-    const QIcon icon = QApplication::windowIcon();
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  // The large sizes come from the installed icon theme, not the window.
+  void theWindowIconHasTheSizesAWindowManagerDraws() {
+    const QIcon icon = ApplicationIcon();
+    QCOMPARE(icon.availableSizes().size(), 6);
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
       QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
                qPrintable(QString::number(size)));
       const QImage image = icon.pixmap(QSize(size, size)).toImage();

@@ -186,6 +186,9 @@ class SecondaryWindowsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, script);
     QFETCH(bool, underlined);
+    // The labels fit their texts once the window is shown.
+    form7->ShowFrom(form1.get());
+    QVERIFY(QTest::qWaitForWindowExposed(form7.get()));
     const auto* label = Control<QLabel>(form7.get(), QTest::currentDataTag());
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -17,6 +17,10 @@ def use_the_calculator(app):
 
     check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
           f"caption: {caption(window)}")
+    # The icon follows the window as soon as the program's loop runs.
+    icons = poll(lambda: [size for size in (16, 22, 24, 32, 48, 64) if f"Icon ({size} x {size})"
+                          in run("xprop", "-id", str(window), "_NET_WM_ICON")] == [16, 22, 24, 32, 48, 64], 5)
+    check(icons, "the window carries the icon from 16 to 64 px")
     # Centred, frame included, on the desktop when first shown.
     root = run("xwininfo", "-root")
     screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
