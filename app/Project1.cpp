@@ -7,10 +7,11 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResource>
 #include <QScreen>
-#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
@@ -136,7 +137,13 @@ void InstallQtTranslation(QTranslator& translator) {
 QIcon ApplicationIcon() {
   QIcon icon;
   for (const int size : kWindowIconSizes) {
-    icon.addFile(QStringLiteral(":/icon/kasterby-levels-%1.png").arg(size), QSize(size, size));
+    // Stored uncompressed, so this is the compiled-in data itself.
+    const QByteArray pixels =
+        QResource(QStringLiteral(":/icon/kasterby-levels-%1.rgba").arg(size)).uncompressedData();
+    if (pixels.size() != qsizetype(size) * size * 4) continue;
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
 }
@@ -147,6 +154,7 @@ void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   // Ties the windows to the installed desktop entry (its icon and name on
   // Wayland and in task managers).
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+  application.setWindowIcon(ApplicationIcon());
   InstallQtTranslation(qtTranslation);
   ReadDecimalSeparator();
   SubstituteMissingFonts();
@@ -169,11 +177,6 @@ int RunProgram(int& argc, char** argv) {
     TForm7 form7;
     ConnectWindows(form1, form2, form6, form7);
     form1.show();
-    // Decoding the icon would hold up the first window by a few
-    // milliseconds; it follows the window as soon as the loop runs, and the
-    // window manager puts it into the frame then.
-    QTimer::singleShot(0, &application,
-                       [&application] { application.setWindowIcon(ApplicationIcon()); });
     return application.exec();
   });
 }

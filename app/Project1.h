@@ -84,8 +84,8 @@ void InstallQtTranslation(QTranslator& translator);
 // The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Start-up before the windows: the title, Qt's texts, the decimal separator
-// and the font fallback. The translator must outlive the windows.
+// Start-up before the windows: the title, the icon, Qt's texts, the decimal
+// separator and the font fallback. The translator must outlive the windows.
 void PrepareApplication(TApplication& application, QTranslator& qtTranslation);
 
 // Runs start-up; an error there is reported and gives exit code 1.

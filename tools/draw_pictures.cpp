@@ -30,6 +30,9 @@ void WriteIcon(const QDir& resources) {
   for (const int size : kIconSizes) {
     WritePng(DrawIcon(size), icon.filePath(QStringLiteral("kasterby-levels-%1.png").arg(size)));
   }
+  for (const int size : kWindowIconSizes) {
+    WriteRgba(DrawIcon(size), icon.filePath(QStringLiteral("kasterby-levels-%1.rgba").arg(size)));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,13 @@ void WriteImage(QImageWriter& writer, const QImage& picture, const QString& path
   if (!writer.write(picture)) FailToWrite(path, writer.errorString());
 }
 
+void WriteBytes(const QByteArray& bytes, const QString& path) {
+  MakeFolderFor(path);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) FailToWrite(path, file.errorString());
+  if (file.write(bytes) != bytes.size()) FailToWrite(path, file.errorString());
+}
+
 }  // namespace
 
 void WriteJpeg(const QImage& picture, const QString& path) {
@@ -44,10 +51,13 @@ void WritePng(const QImage& picture, const QString& path) {
   WriteImage(writer, picture.convertToFormat(QImage::Format_ARGB32), path);
 }
 
-void WriteText(const QString& text, const QString& path) {
-  MakeFolderFor(path);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) FailToWrite(path, file.errorString());
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size()) FailToWrite(path, file.errorString());
+void WriteRgba(const QImage& picture, const QString& path) {
+  const QImage pixels = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  QByteArray bytes;
+  for (int y = 0; y < pixels.height(); ++y) {
+    bytes.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4);
+  }
+  WriteBytes(bytes, path);
 }
+
+void WriteText(const QString& text, const QString& path) { WriteBytes(text.toUtf8(), path); }

@@ -12,5 +12,9 @@ void WriteJpeg(const QImage& picture, const QString& path);
 // A PNG file that keeps the picture's alpha channel.
 void WritePng(const QImage& picture, const QString& path);
 
+// The picture's bare pixels, premultiplied RGBA with 8 bits a channel, row
+// after row: data the program uses in place, with nothing to decode.
+void WriteRgba(const QImage& picture, const QString& path);
+
 // A UTF-8 text file.
 void WriteText(const QString& text, const QString& path);

@@ -85,7 +85,7 @@ class Project1Test : public QObject {
 
   // The large sizes come from the installed icon theme, not the window.
   void theWindowIconHasTheSizesAWindowManagerDraws() {
-    const QIcon icon = ApplicationIcon();
+    const QIcon icon = QApplication::windowIcon();
     QCOMPARE(icon.availableSizes().size(), 6);
     for (const int size : {16, 22, 24, 32, 48, 64}) {
       QVERIFY2(icon.availableSizes().contains(QSize(size, size)),

@@ -17,7 +17,6 @@ def use_the_calculator(app):
 
     check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
           f"caption: {caption(window)}")
-    # The icon follows the window as soon as the program's loop runs.
     icons = poll(lambda: [size for size in (16, 22, 24, 32, 48, 64) if f"Icon ({size} x {size})"
                           in run("xprop", "-id", str(window), "_NET_WM_ICON")] == [16, 22, 24, 32, 48, 64], 5)
     check(icons, "the window carries the icon from 16 to 64 px")
