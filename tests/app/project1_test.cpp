@@ -84,16 +84,22 @@ class Project1Test : public QObject {
   }
 
   // The large sizes come from the installed icon theme, not the window.
+  // The window's pixels are the installed icon's, channel for channel.
   void theWindowIconHasTheSizesAWindowManagerDraws() {
     const QIcon icon = QApplication::windowIcon();
     QCOMPARE(icon.availableSizes().size(), 6);
     for (const int size : {16, 22, 24, 32, 48, 64}) {
       QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
                qPrintable(QString::number(size)));
-      const QImage image = icon.pixmap(QSize(size, size)).toImage();
+      const QImage image = icon.pixmap(QSize(size, size))
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       QCOMPARE(image.size(), QSize(size, size));
-      QVERIFY(image.hasAlphaChannel());
       QCOMPARE(image.pixelColor(0, 0).alpha(), 0);  // transparent corner: a shape, not a tile
+      const QImage installed =
+          QImage(QStringLiteral(KL_RESOURCES_DIR "/icon/kasterby-levels-%1.png").arg(size))
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QCOMPARE(image, installed);
     }
   }
 
