@@ -366,6 +366,19 @@ class SecondaryWindowsTest : public QObject {
     QVERIFY(help->pixmap().isNull());
   }
 
+  // Start-up must not pay for windows nobody has asked for yet: none has a
+  // native window, and none of their children either, until it is shown.
+  void hiddenWindowsHaveNoNativeWindowUntilShown() {
+    for (QWidget* window : {static_cast<QWidget*>(form2.get()), static_cast<QWidget*>(form6.get()),
+                            static_cast<QWidget*>(form7.get())}) {
+      QVERIFY2(!window->testAttribute(Qt::WA_WState_Created), window->metaObject()->className());
+      QVERIFY(window->windowHandle() == nullptr);
+    }
+    ShowAndWait(form7.get());
+    QVERIFY(form7->testAttribute(Qt::WA_WState_Created));
+    QVERIFY(!form6->testAttribute(Qt::WA_WState_Created));
+  }
+
   void exampleWindowShowsItsPictureOffset() {
     ShowAndWait(form2.get());
     QCOMPARE(Control(form2.get(), QStringLiteral("Image1"))->geometry(), QRect(-8, -32, 913, 713));
