@@ -9,12 +9,9 @@
 #include <QPushButton>
 #include <memory>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit6.h"
-#include "Unit7.h"
 #include "core/target_levels.h"
 #include "error_box.h"
+#include "program_windows.h"
 #include "window_test_main.h"
 
 namespace {
@@ -45,10 +42,8 @@ class MemoryTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TForm2> example;
-  std::unique_ptr<TForm6> help;
-  std::unique_ptr<TForm7> about;
+  ProgramWindows windows;
+  std::unique_ptr<TForm1>& form = windows.form1;
 
   template <typename T>
   T* Control(const char* name) {
@@ -78,19 +73,10 @@ class MemoryTest : public QObject {
  private slots:
   void init() {
     core::SetDecimalSeparator(u',');
-    form = std::make_unique<TForm1>();
-    example = std::make_unique<TForm2>();
-    help = std::make_unique<TForm6>();
-    about = std::make_unique<TForm7>();
-    ConnectWindows(*form, *example, *help, *about);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(windows.Open());
   }
   void cleanup() {
-    form.reset();
-    example.reset();
-    help.reset();
-    about.reset();
+    windows.Close();
     QApplication::clipboard()->clear();
   }
 
@@ -98,9 +84,10 @@ class MemoryTest : public QObject {
     const struct {
       const char* action;
       QWidget* window;
-    } windows[] = {{"N11", example.get()}, {"N21", help.get()}, {"N1", about.get()}};
+    } opened[] = {
+        {"N11", windows.form2.get()}, {"N21", windows.form6.get()}, {"N1", windows.form7.get()}};
     ExpectFlat([&](int) {
-      for (const auto& entry : windows) {
+      for (const auto& entry : opened) {
         Control<QAction>(entry.action)->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(entry.window));
         entry.window->close();

@@ -7,10 +7,7 @@
 #include <memory>
 
 #include "SecondaryWindow.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "program_windows.h"
 #include "window_test_main.h"
 
 namespace {
@@ -68,10 +65,11 @@ class SecondaryWindowsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TForm2> form2;
-  std::unique_ptr<TForm6> form6;
-  std::unique_ptr<TForm7> form7;
+  ProgramWindows windows;
+  std::unique_ptr<TForm1>& form1 = windows.form1;
+  std::unique_ptr<TForm2>& form2 = windows.form2;
+  std::unique_ptr<TForm6>& form6 = windows.form6;
+  std::unique_ptr<TForm7>& form7 = windows.form7;
 
   SecondaryWindow* Window(const QString& name) {
     for (SecondaryWindow* window :
@@ -98,21 +96,8 @@ class SecondaryWindowsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    form1 = std::make_unique<TForm1>();
-    form2 = std::make_unique<TForm2>();
-    form6 = std::make_unique<TForm6>();
-    form7 = std::make_unique<TForm7>();
-    ConnectWindows(*form1, *form2, *form6, *form7);
-    form1->show();
-    QVERIFY(QTest::qWaitForWindowActive(form1.get()));
-  }
-  void cleanup() {
-    form1.reset();
-    form2.reset();
-    form6.reset();
-    form7.reset();
-  }
+  void init() { QVERIFY(windows.Open()); }
+  void cleanup() { windows.Close(); }
 
   void windowsHaveTheirFrameSizeAndPlace_data() {
     QTest::addColumn<QString>("caption");

@@ -10,12 +10,9 @@
 #include <memory>
 
 #include "QtText.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit6.h"
-#include "Unit7.h"
 #include "core/target_levels.h"
 #include "error_box.h"
+#include "program_windows.h"
 #include "window_test_main.h"
 
 namespace {
@@ -43,10 +40,11 @@ class Unit1Test : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TForm2> example;
-  std::unique_ptr<TForm6> help;
-  std::unique_ptr<TForm7> about;
+  ProgramWindows windows;
+  std::unique_ptr<TForm1>& form = windows.form1;
+  std::unique_ptr<TForm2>& example = windows.form2;
+  std::unique_ptr<TForm6>& help = windows.form6;
+  std::unique_ptr<TForm7>& about = windows.form7;
 
   template <typename T>
   T* Control(const char* name) {
@@ -79,19 +77,10 @@ class Unit1Test : public QObject {
  private slots:
   void init() {
     core::SetDecimalSeparator(u',');
-    form = std::make_unique<TForm1>();
-    example = std::make_unique<TForm2>();
-    help = std::make_unique<TForm6>();
-    about = std::make_unique<TForm7>();
-    ConnectWindows(*form, *example, *help, *about);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(windows.Open());
   }
   void cleanup() {
-    form.reset();
-    example.reset();
-    help.reset();
-    about.reset();
+    windows.Close();
     QApplication::clipboard()->clear();
   }
 
