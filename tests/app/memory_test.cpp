@@ -3,13 +3,11 @@
 // LeakSanitizer (in the sanitizer build) finds nothing left at exit.
 
 #include <QAction>
-#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
-#include "core/target_levels.h"
 #include "error_box.h"
 #include "program_windows.h"
 #include "window_test_main.h"
@@ -71,14 +69,8 @@ class MemoryTest : public QObject {
   }
 
  private slots:
-  void init() {
-    core::SetDecimalSeparator(u',');
-    QVERIFY(windows.Open());
-  }
-  void cleanup() {
-    windows.Close();
-    QApplication::clipboard()->clear();
-  }
+  void init() { QVERIFY(windows.Open()); }
+  void cleanup() { windows.Close(); }
 
   void openingAndClosingTheWindowsKeepsMemoryFlat() {
     const struct {

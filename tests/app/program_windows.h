@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's four windows as start-up makes them: the secondary windows
-// created hidden, all of them connected, and the calculator shown.
+// The program's four windows as start-up makes them in a Russian locale: the
+// decimal comma, the secondary windows created hidden, all of them
+// connected, and the calculator shown.
 
 #include <QTest>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "Unit2.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "core/decimal_text.h"
 
 struct ProgramWindows {
   std::unique_ptr<TForm1> form1;
@@ -20,6 +22,7 @@ struct ProgramWindows {
 
   // False when the calculator did not become the active window.
   [[nodiscard]] bool Open() {
+    core::SetDecimalSeparator(u',');
     form1 = std::make_unique<TForm1>();
     form2 = std::make_unique<TForm2>();
     form6 = std::make_unique<TForm6>();

@@ -75,10 +75,7 @@ class Unit1Test : public QObject {
   void Calculate() { QTest::mouseClick(Button1(), Qt::LeftButton); }
 
  private slots:
-  void init() {
-    core::SetDecimalSeparator(u',');
-    QVERIFY(windows.Open());
-  }
+  void init() { QVERIFY(windows.Open()); }
   void cleanup() {
     windows.Close();
     QApplication::clipboard()->clear();
