@@ -35,11 +35,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
-  return QApplication::event(event);
-}
-
 QString WithFullStop(QString message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
   return message;
@@ -115,8 +110,6 @@ char16_t DecimalSeparatorOf(const QLocale& locale) {
   return point.isEmpty() ? u'.' : point.front().unicode();
 }
 
-void ReadDecimalSeparator() { core::SetDecimalSeparator(DecimalSeparatorOf(QLocale::system())); }
-
 void SubstituteMissingFonts() {
   // "MS Sans Serif" needs nothing: fontconfig already answers a missing
   // family with the system's sans-serif face. A chancery script has no such
@@ -156,7 +149,6 @@ void PrepareApplication(TApplication& application, QTranslator& qtTranslation) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   application.setWindowIcon(ApplicationIcon());
   InstallQtTranslation(qtTranslation);
-  ReadDecimalSeparator();
   SubstituteMissingFonts();
 }
 

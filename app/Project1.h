@@ -32,9 +32,6 @@ class TApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
   QString title_;
 };
@@ -68,9 +65,6 @@ void Dispatch(Handler&& handler) {
 
 // The first character of the locale's decimal point, '.' where it has none.
 char16_t DecimalSeparatorOf(const QLocale& locale);
-
-// Sets the core's decimal separator from the user's locale.
-void ReadDecimalSeparator();
 
 // Lets "Monotype Corsiva", where the system lacks it, fall back to a free
 // chancery script at the same pixel size ("MS Sans Serif" falls back to the

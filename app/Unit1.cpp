@@ -33,13 +33,13 @@ bool IsTypedCharacter(const QKeyEvent* key) {
 
 // Passes each typed character through the key filter before the field
 // inserts it. Returns true when the key press has been dealt with here.
-bool FilterTypedCharacters(QLineEdit* edit, const QKeyEvent* key) {
+bool FilterTypedCharacters(QLineEdit* edit, const QKeyEvent* key, char16_t separator) {
   if (!IsTypedCharacter(key)) return false;
   const QString typed = key->text();
   QString accepted;
   for (const QChar character : typed) {
     const QString current = edit->text() + accepted;
-    if (const auto kept = core::FilterNumericKey(character.unicode(), ToCore(current))) {
+    if (const auto kept = core::FilterNumericKey(character.unicode(), ToCore(current), separator)) {
       accepted += QChar(*kept);
     }
   }
@@ -65,7 +65,8 @@ void ShowFieldMenu(QLineEdit* edit, const QContextMenuEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TForm1), separator_(DecimalSeparatorOf(QLocale::system())) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -131,6 +132,7 @@ void TForm1::changeEvent(QEvent* event) {
     if (windowHandle() && !windowHandle()->frameMargins().isNull()) CentreOnDesktop();
   }
   if (event->type() == QEvent::WindowStateChange) MinimiseWithApplication();
+  if (event->type() == QEvent::LocaleChange) separator_ = DecimalSeparatorOf(QLocale::system());
 }
 
 // The calculator window stands for the application: minimising it takes
@@ -150,14 +152,20 @@ void TForm1::MinimiseWithApplication() {
 }
 
 void TForm1::Button1Click() {
-  ShowTargets(core::CalculateTargets({}, {}, {}));  // the bare prefixes
+  ShowTargets(core::BareTargetTexts());
   ShowTargets(core::CalculateTargets(ToCore(ui->Edit1->text()), ToCore(ui->Edit2->text()),
-                                     ToCore(ui->Edit3->text())));
+                                     ToCore(ui->Edit3->text()), separator_));
 }
 
-bool TForm1::Edit1KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Edit1, key); }
-bool TForm1::Edit2KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Edit2, key); }
-bool TForm1::Edit3KeyPress(QKeyEvent* key) { return FilterTypedCharacters(ui->Edit3, key); }
+bool TForm1::Edit1KeyPress(QKeyEvent* key) {
+  return FilterTypedCharacters(ui->Edit1, key, separator_);
+}
+bool TForm1::Edit2KeyPress(QKeyEvent* key) {
+  return FilterTypedCharacters(ui->Edit2, key, separator_);
+}
+bool TForm1::Edit3KeyPress(QKeyEvent* key) {
+  return FilterTypedCharacters(ui->Edit3, key, separator_);
+}
 
 void TForm1::N11Click() { example_->ShowFrom(this); }
 void TForm1::N21Click() { help_->ShowFrom(this); }

@@ -25,6 +25,11 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   // The windows shown by the menu: example, help, about.
+  // The decimal separator that the fields and the results use: the user
+  // locale's, read when the window is made and again when the locale changes.
+  char16_t DecimalSeparator() const { return separator_; }
+  void SetDecimalSeparator(char16_t separator) { separator_ = separator; }
+
   void SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help, SecondaryWindow* about);
 
  protected:
@@ -50,6 +55,7 @@ class TForm1 : public QMainWindow {
   SecondaryWindow* help_ = nullptr;
   SecondaryWindow* about_ = nullptr;
   std::vector<SecondaryWindow*> hiddenWithApplication_;
+  char16_t separator_;
   bool centred_ = false;
   bool frameKnown_ = false;
 };

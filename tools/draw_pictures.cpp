@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   QTranslator qtTranslation;
   PrepareApplication(application, qtTranslation);
-  core::SetDecimalSeparator(kPictureSeparator);
 
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() != 2) {

@@ -34,6 +34,7 @@ constexpr qreal kMarkWidth = 2.5;
 // its layout is done.
 std::unique_ptr<TForm1> FilledCalculator() {
   auto form = std::make_unique<TForm1>();
+  form->SetDecimalSeparator(kPictureSeparator);
   form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(FromCore(kExampleSwing.a));
   form->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(FromCore(kExampleSwing.b));
   form->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(FromCore(kExampleSwing.c));

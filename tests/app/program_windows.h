@@ -22,8 +22,8 @@ struct ProgramWindows {
 
   // False when the calculator did not become the active window.
   [[nodiscard]] bool Open() {
-    core::SetDecimalSeparator(u',');
     form1 = std::make_unique<TForm1>();
+    form1->SetDecimalSeparator(u',');
     form2 = std::make_unique<TForm2>();
     form6 = std::make_unique<TForm6>();
     form7 = std::make_unique<TForm7>();

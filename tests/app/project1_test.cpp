@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "Unit1.h"
 #include "core/decimal_text.h"
 #include "error_box.h"
 #include "window_test_main.h"
@@ -77,10 +78,12 @@ class Project1Test : public QObject {
 
   void localeChangeReReadsTheSeparator() {
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));  // LANG=ru_RU.UTF-8
-    core::SetDecimalSeparator(u'#');
+    TForm1 calculator;
+    QCOMPARE(int(calculator.DecimalSeparator()), int(u','));
+    calculator.SetDecimalSeparator(u'#');
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(int(core::DecimalSeparator()), int(u','));
+    QCOMPARE(int(calculator.DecimalSeparator()), int(u','));
   }
 
   // The large sizes come from the installed icon theme, not the window.

@@ -241,7 +241,7 @@ class Unit1Test : public QObject {
     QFETCH(int, separator);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    core::SetDecimalSeparator(char16_t(separator));
+    windows.form1->SetDecimalSeparator(char16_t(separator));
     for (int field = 1; field <= 3; ++field) {
       Type(field, typed);
       QCOMPARE(Edit(field)->text(), kept);
@@ -398,12 +398,12 @@ class Unit1Test : public QObject {
   }
 
   void withADotSeparatorLabelsGrowAndAreClipped() {
-    core::SetDecimalSeparator(u'.');
+    windows.form1->SetDecimalSeparator(u'.');
     Type(1, QStringLiteral("0,05"));
     Type(2, QStringLiteral("0,184"));
     Type(3, QStringLiteral("0,074"));
     Calculate();
-    const core::TargetTexts texts = core::CalculateTargets(u"0.05", u"0.184", u"0.074");
+    const core::TargetTexts texts = core::CalculateTargets(u"0.05", u"0.184", u"0.074", u'.');
     QCOMPARE(Results(),
              (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
     const auto* groupBox = Control<QGroupBox>("GroupBox2");

@@ -97,15 +97,11 @@ TEST(ParseDecimalText, RefusesWithTheWholeText) {
   }
 }
 
-TEST(ParseDecimalText, UsesTheCurrentSeparatorByDefault) {
-  const char16_t saved = core::DecimalSeparator();
-  core::SetDecimalSeparator(u',');
-  EXPECT_EQ(ParseDecimalText(u"2,5"), 2.5L);
-  EXPECT_THROW(ParseDecimalText(u"2.5"), ConversionError);
-  core::SetDecimalSeparator(u'.');
-  EXPECT_EQ(ParseDecimalText(u"2.5"), 2.5L);
-  EXPECT_THROW(ParseDecimalText(u"2,5"), ConversionError);
-  core::SetDecimalSeparator(saved);
+TEST(ParseDecimalText, ReadsWithTheSeparatorItIsGiven) {
+  EXPECT_EQ(ParseDecimalText(u"2,5", u','), 2.5L);
+  EXPECT_THROW(ParseDecimalText(u"2.5", u','), ConversionError);
+  EXPECT_EQ(ParseDecimalText(u"2.5", u'.'), 2.5L);
+  EXPECT_THROW(ParseDecimalText(u"2,5", u'.'), ConversionError);
 }
 
 TEST(ParseDecimalText, ReadsAMegabyteOfDigits) {

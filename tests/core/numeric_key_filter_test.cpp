@@ -66,13 +66,9 @@ TEST(FilterNumericKey, TypingLeavesOneSeparator) {
   }
 }
 
-TEST(FilterNumericKey, UsesTheCurrentSeparatorByDefault) {
-  const char16_t saved = core::DecimalSeparator();
-  core::SetDecimalSeparator(u'.');
-  EXPECT_EQ(FilterNumericKey(u',', u"1"), u'.');
-  core::SetDecimalSeparator(u',');
-  EXPECT_EQ(FilterNumericKey(u',', u"1"), u',');
-  core::SetDecimalSeparator(saved);
+TEST(FilterNumericKey, TheCommaKeyTypesTheSeparatorItIsGiven) {
+  EXPECT_EQ(FilterNumericKey(u',', u"1", u'.'), u'.');
+  EXPECT_EQ(FilterNumericKey(u',', u"1", u','), u',');
 }
 
 }  // namespace

@@ -17,11 +17,6 @@ static_assert(std::numeric_limits<Extended>::digits == 64 &&
               "long double must be the x87 80-bit extended format (64-bit significand); "
               "build for x86 or x86-64 with GCC or Clang");
 
-// The decimal separator used for reading and writing numbers: '.' until the
-// window layer sets it from the user's locale. Used on the UI thread only.
-char16_t DecimalSeparator();
-void SetDecimalSeparator(char16_t separator);
-
 // Raised for a text that is not a number. what() is, in UTF-8,
 // "'<text>' is not a valid floating point value" with the whole text as given
 // (blanks included); an unpaired UTF-16 surrogate shows as U+FFFD.
@@ -48,7 +43,7 @@ class ConversionError : public std::runtime_error {
 //   ParseDecimalText(u" 5 ", u',') == 5
 //   ParseDecimalText(u",5", u',') == 0.5
 //   ParseDecimalText(u",", u',') == 0
-Extended ParseDecimalText(std::u16string_view text, char16_t separator = DecimalSeparator());
+Extended ParseDecimalText(std::u16string_view text, char16_t separator);
 
 // Writes a finite value as the shortest general text of at most 15
 // significant digits. The exact value is rounded once to 18 significant digits
@@ -60,7 +55,7 @@ Extended ParseDecimalText(std::u16string_view text, char16_t separator = Decimal
 //   FormatGeneralText(1.5e16L, u',') == u"1,5E16"
 // Infinities and NaN, which the calculation never passes, give "INF", "-INF"
 // and "NAN".
-std::u16string FormatGeneralText(Extended value, char16_t separator = DecimalSeparator());
+std::u16string FormatGeneralText(Extended value, char16_t separator);
 
 namespace detail {
 

@@ -1,4 +1,4 @@
-#include "target_levels.h"
+#include "core/target_levels.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ Levels ComputeLevels(Extended a, Extended b, Extended c) {
 
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
                              char16_t separator) {
-  TargetTexts texts{u"COP = ", u"OP = ", u"XOP = "};
+  TargetTexts texts = BareTargetTexts();
   if (b.empty() || a.empty() || c.empty()) return texts;
   const Extended valueB = ParseDecimalText(b, separator);
   const Extended valueA = ParseDecimalText(a, separator);
@@ -60,6 +60,10 @@ TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::
   texts.op += LevelText(levels.op, separator);
   texts.xop += LevelText(levels.xop, separator);
   return texts;
+}
+
+TargetTexts BareTargetTexts() {
+  return {std::u16string(kCopPrefix), std::u16string(kOpPrefix), std::u16string(kXopPrefix)};
 }
 
 std::u16string CutDecimals(std::u16string_view text, int n) {

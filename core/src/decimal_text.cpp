@@ -1,8 +1,9 @@
-#include "decimal_text.h"
+#include "core/decimal_text.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,8 +14,6 @@
 
 namespace core {
 namespace {
-
-char16_t g_separator = u'.';
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -137,7 +136,8 @@ bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) 
       scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size());
   if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen) return false;
   const Extended digits = static_cast<Extended>(significand);
-  out = exponent >= 0 ? digits * kPowersOfTen[exponent] : digits / kPowersOfTen[-exponent];
+  const auto power = static_cast<std::size_t>(exponent >= 0 ? exponent : -exponent);
+  out = exponent >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[power];
   return true;
 }
 
@@ -185,7 +185,8 @@ constexpr auto kPowersOfTen128 = Powers<Uint128, 39>(10);  // 10^38 < 2^128
 
 int BitWidth(Uint128 n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
-  return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(n));
+  return high != 0 ? 64 + static_cast<int>(std::bit_width(high))
+                   : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(n)));
 }
 
 // Most levels and prices are m x 2^e with an integer m x 5^-e (or m x 2^e)
@@ -204,6 +205,7 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
   std::memcpy(&biased, bytes + sizeof significand, sizeof biased);
   biased &= 0x7FFF;  // drop the sign
   int exponent = (biased == 0 ? 1 : biased) - kExponentBias - kFractionBits;
+  assert(significand != 0);  // zero never reaches here: it has no digits
   const int zeros = std::countr_zero(significand);
   significand >>= zeros;
   exponent += zeros;
@@ -211,22 +213,25 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
   // magnitude = n x 10^scale
   Uint128 n = significand;
   int scale = 0;
-  const int bits = std::bit_width(significand);
+  const int bits = static_cast<int>(std::bit_width(significand));
   if (exponent >= 0) {
     if (bits + exponent > 128) return false;
     n <<= exponent;
   } else {
     if (-exponent >= static_cast<int>(kPowersOfFive128.size())) return false;
-    const Uint128 power = kPowersOfFive128[-exponent];
+    const Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
     if (bits + BitWidth(power) > 128) return false;
     n *= power;
     scale = exponent;
   }
 
   int count = 1;
-  while (count < static_cast<int>(kPowersOfTen128.size()) && n >= kPowersOfTen128[count]) ++count;
+  while (count < static_cast<int>(kPowersOfTen128.size()) &&
+         n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
+    ++count;
+  }
   if (count > kRoundedDigits) {
-    const Uint128 unit = kPowersOfTen128[count - kRoundedDigits];
+    const Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
     const Uint128 quotient = n / unit;
     const Uint128 remainder = n - quotient * unit;
     n = quotient;
@@ -237,7 +242,7 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
       ++count;
     }
   } else {
-    n *= kPowersOfTen128[kRoundedDigits - count];
+    n *= kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
   }
   auto digits = static_cast<std::uint64_t>(n);
   for (int i = kRoundedDigits - 1; i >= 0; --i) {
@@ -270,10 +275,6 @@ std::u16string ConversionMessage(std::u16string_view text) {
 }
 
 }  // namespace
-
-char16_t DecimalSeparator() { return g_separator; }
-
-void SetDecimalSeparator(char16_t separator) { g_separator = separator; }
 
 ConversionError::ConversionError(std::u16string_view text)
     : std::runtime_error(ToUtf8(ConversionMessage(text))), text_(text) {}
@@ -392,7 +393,9 @@ std::u16string FormatGeneralText(Extended value, char16_t separator) {
       text.append(digits.begin(), digits.end());
     }
   } else {
-    for (int i = 0; i < exponent; ++i) text += i < count ? static_cast<char16_t>(digits[i]) : u'0';
+    for (int i = 0; i < exponent; ++i) {
+      text += i < count ? static_cast<char16_t>(digits[static_cast<std::size_t>(i)]) : u'0';
+    }
     if (count > exponent) {
       text += separator;
       text.append(digits.begin() + exponent, digits.end());

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "decimal_text.h"
+#include "core/decimal_text.h"
 
 namespace core {
 
@@ -15,6 +15,6 @@ namespace core {
 //   FilterNumericKey(u',', u"1", u'.') == u'.'
 //   FilterNumericKey(u',', u"1,5", u',') == std::nullopt
 std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view fieldText,
-                                         char16_t separator = DecimalSeparator());
+                                         char16_t separator);
 
 }  // namespace core

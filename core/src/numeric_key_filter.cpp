@@ -1,4 +1,4 @@
-#include "numeric_key_filter.h"
+#include "core/numeric_key_filter.h"
 
 namespace core {
 

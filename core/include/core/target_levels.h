@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "decimal_text.h"
+#include "core/decimal_text.h"
 
 namespace core {
 
@@ -20,6 +20,15 @@ struct TargetTexts {
   std::u16string cop, op, xop;
 };
 
+// What each label says before its level: Latin letters and one blank. The
+// labels show these bare while a calculation runs and after one that failed.
+inline constexpr std::u16string_view kCopPrefix = u"COP = ";
+inline constexpr std::u16string_view kOpPrefix = u"OP = ";
+inline constexpr std::u16string_view kXopPrefix = u"XOP = ";
+
+// The three bare prefixes, as CalculateTargets returns them for an empty field.
+TargetTexts BareTargetTexts();
+
 // Projects the swing B - A from C with the ratios 0.618 (COP), 1 (OP) and
 // 1.6180339887 (XOP) and returns "COP = ", "OP = " and "XOP = " followed by
 // each level's general text cut three characters after its comma.
@@ -34,7 +43,7 @@ struct TargetTexts {
 //   CalculateTargets(u"0,05", u"0,184", u"0,074", u',')
 //     == {u"COP = 0,156", u"OP = 0,208", u"XOP = 0,290"}
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
-                             char16_t separator = DecimalSeparator());
+                             char16_t separator);
 
 // Keeps everything up to and including the n-th character after the first
 // comma (U+002C, whatever the locale's separator) and drops the rest; no
