@@ -1,3 +1,3 @@
-#include "Project1.h"
+#include "startup.h"
 
 int main(int argc, char* argv[]) { return RunProgram(argc, argv); }

@@ -2,7 +2,7 @@
 # Installs the missing Debian packages of the named groups with apt-get;
 # through sudo only when not running as root.
 #   build       what builds and runs the calculator
-#   core-tests  GoogleTest and the MPFR oracle
+#   core-tests  GoogleTest, the MPFR oracle and the format check
 #   end-to-end  Xvfb, a window manager, xdotool and the accessibility bus
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
-  [core-tests]="libgtest-dev libmpfr-dev"
+  [core-tests]="libgtest-dev libmpfr-dev clang-format"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"

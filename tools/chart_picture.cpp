@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "QtText.h"
+#include "qt_text.h"
 #include "swing_texts.h"
 
 namespace {
@@ -67,9 +67,14 @@ const QColor kGridColour(0xe8, 0xe8, 0xe8);
 const QColor kAxisTextColour(0x33, 0x33, 0x33);
 const QColor kCandleColour(0x22, 0x22, 0x22);
 const QColor kSwingColour(0x55, 0x55, 0x55);
+const QColor kWindowEdgeColour(0x55, 0x55, 0x55);
 const QColor kNoteColour(0x80, 0x80, 0x80);
 const QColor kLabelFill(255, 255, 255, 235);
 const QColor kCaptionFill(0xff, 0xfa, 0xe6);
+const QColor kWindowButtonColour(0xd8, 0xe0, 0xea);
+const QColor kToolFill(0xfa, 0xfa, 0xfa);
+const QColor kPressedToolFill(0xd4, 0xdc, 0xe8);
+const QColor kToolbarColour(0xe8, 0xe8, 0xe8);
 
 // Text sizes in pixels: axes and toolbar, labels on the chart, the caption.
 constexpr int kSmallText = 12;
@@ -240,13 +245,6 @@ QString PriceText(double price) {
   return QString::number(price, 'f', kPriceDecimals).replace(u'.', QChar(kPictureSeparator));
 }
 
-QFont PixelFont(int pixels, bool bold = false) {
-  QFont font(kPictureFontFamily);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
 QSize BoxSize(const QFont& font, const QString& text) {
   const QFontMetrics metrics(font);
   return {metrics.horizontalAdvance(text) + 2 * kBoxPadding, metrics.height() + kBoxPadding};
@@ -278,7 +276,7 @@ enum class WindowButton { kMinimize, kMaximize, kClose };
 
 void DrawWindowButton(QPainter& painter, const QRect& box, WindowButton button) {
   constexpr QMargins kGlyphInset(8, 5, 9, 6);
-  painter.setPen(QColor(0xd8, 0xe0, 0xea));
+  painter.setPen(kWindowButtonColour);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(box.adjusted(0, 0, -1, -1));
   const QRect glyph = box.marginsRemoved(kGlyphInset);
@@ -306,7 +304,7 @@ void DrawTitleBar(QPainter& painter) {
   shade.setColorAt(0, kTitleTopColour);
   shade.setColorAt(1, kTitleBottomColour);
   painter.fillRect(QRect(0, 0, kPictureSize.width(), kTitleBarHeight), shade);
-  painter.setFont(PixelFont(kLabelText, true));
+  painter.setFont(PictureFont(kLabelText, true));
   painter.setPen(Qt::white);
   painter.drawText(QRect(kCaptionLeft, 0, kPictureSize.width(), kTitleBarHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("График — недельный"));
@@ -323,9 +321,9 @@ void DrawTitleBar(QPainter& painter) {
 
 void DrawToolButton(QPainter& painter, const QRect& box, const QString& text, bool pressed) {
   painter.setPen(kPanelLineColour);
-  painter.setBrush(pressed ? QColor(0xd4, 0xdc, 0xe8) : QColor(0xfa, 0xfa, 0xfa));
+  painter.setBrush(pressed ? kPressedToolFill : kToolFill);
   painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setFont(PixelFont(kSmallText, pressed));
+  painter.setFont(PictureFont(kSmallText, pressed));
   painter.setPen(kAxisTextColour);
   painter.drawText(box, Qt::AlignCenter, text);
 }
@@ -337,7 +335,7 @@ void DrawToolbar(QPainter& painter) {
   constexpr int kTextMargin = 5;
   constexpr int kButtonGap = 3;
   constexpr int kGroupGap = 14;
-  painter.fillRect(kToolbar, QColor(0xe8, 0xe8, 0xe8));
+  painter.fillRect(kToolbar, kToolbarColour);
   painter.setPen(kPanelLineColour);
   painter.drawLine(kToolbar.bottomLeft(), kToolbar.bottomRight());
   const int top = kToolbar.bottom() - (kToolbar.height() + kButtonHeight) / 2 + 1;
@@ -351,7 +349,8 @@ void DrawToolbar(QPainter& painter) {
   left += kGroupGap;
   for (const QString& tool :
        {QStringLiteral("Свечи"), QStringLiteral("Линии"), QStringLiteral("Уровни")}) {
-    const int width = QFontMetrics(PixelFont(kSmallText)).horizontalAdvance(tool) + 2 * kTextMargin;
+    const int width =
+        QFontMetrics(PictureFont(kSmallText)).horizontalAdvance(tool) + 2 * kTextMargin;
     DrawToolButton(painter, QRect(left, top, width, kButtonHeight), tool, false);
     left += width + kButtonGap;
   }
@@ -361,7 +360,7 @@ void DrawStatusBar(QPainter& painter) {
   constexpr int kTextTop = 4;
   painter.setPen(kPanelLineColour);
   painter.drawLine(0, kStatusBarTop, kPictureSize.width(), kStatusBarTop);
-  painter.setFont(PixelFont(kSmallText));
+  painter.setFont(PictureFont(kSmallText));
   painter.setPen(kAxisTextColour);
   painter.drawText(kPlot.left() + kBoxPadding,
                    kStatusBarTop + kTextTop + painter.fontMetrics().ascent(),
@@ -369,7 +368,7 @@ void DrawStatusBar(QPainter& painter) {
 }
 
 void DrawWindowEdge(QPainter& painter) {
-  painter.setPen(QColor(0x55, 0x55, 0x55));
+  painter.setPen(kWindowEdgeColour);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRect(QPoint(0, 0), kPictureSize).adjusted(0, 0, -1, -1));
 }
@@ -380,7 +379,7 @@ void DrawWindowEdge(QPainter& painter) {
 void DrawPriceGrid(QPainter& painter) {
   constexpr int kTick = 4;
   constexpr int kTextIndent = 8;
-  painter.setFont(PixelFont(kSmallText));
+  painter.setFont(PictureFont(kSmallText));
   const QFontMetrics metrics(painter.font());
   for (int line = 1; line <= kPriceGridLines; ++line) {
     const double price = kLowestPrice + line * kPriceGridStep;
@@ -422,7 +421,7 @@ void DrawQuarterName(QPainter& painter, int x, const QDate& date) {
 void DrawDateGrid(QPainter& painter) {
   constexpr int kMonthTick = 3;
   constexpr int kQuarterTick = 6;
-  painter.setFont(PixelFont(kSmallText));
+  painter.setFont(PictureFont(kSmallText));
   for (int week = 1; week < kWeeks; ++week) {
     const QDate date = WeekDate(week);
     if (date.month() == WeekDate(week - 1).month()) continue;
@@ -468,11 +467,11 @@ void DrawLastWeek(QPainter& painter, const Candle& last) {
       QStringLiteral("%1   Откр. %2   Макс. %3   Мин. %4   Закр. %5")
           .arg(WeekDate(kWeeks - 1).toString(QStringLiteral("dd.MM.yy")), PriceText(last.open),
                PriceText(last.high), PriceText(last.low), PriceText(last.close));
-  painter.setFont(PixelFont(kSmallText));
+  painter.setFont(PictureFont(kSmallText));
   painter.setPen(kAxisTextColour);
   painter.drawText(kPlot.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, legend);
 
-  const QFont font = PixelFont(kSmallText, true);
+  const QFont font = PictureFont(kSmallText, true);
   const QSize size = BoxSize(font, PriceText(last.close));
   const QRect tag(kPlot.right() + 2, PriceY(last.close) - size.height() / 2, size.width() + 4,
                   size.height());
@@ -496,7 +495,7 @@ void DrawSwing(QPainter& painter) {
   for (const QPoint& point : points) painter.drawEllipse(point, kDotRadius, kDotRadius);
   painter.setRenderHint(QPainter::Antialiasing, false);
 
-  const QFont font = PixelFont(kLabelText, true);
+  const QFont font = PictureFont(kLabelText, true);
   const std::array<QString, 3> labels{QStringLiteral("A=") + FromCore(kExampleSwing.a),
                                       QStringLiteral("B=") + FromCore(kExampleSwing.b),
                                       QStringLiteral("C=") + FromCore(kExampleSwing.c)};
@@ -521,7 +520,7 @@ void DrawLevel(QPainter& painter, const ShownLevel& level, int fromWeek, Qt::Pen
   painter.setPen(QPen(level.colour, kLineWidth, style, Qt::FlatCap));
   painter.drawLine(CandleX(fromWeek), y, kPlot.right() - 1, y);
 
-  const QFont font = PixelFont(kLabelText, true);
+  const QFont font = PictureFont(kLabelText, true);
   const QString name = NameAndValue(level);
   const QSize size = BoxSize(font, name);
   const QPoint topLeft(kPlot.right() - kNameIndent - size.width(), y - kNameLift - size.height());
@@ -539,7 +538,7 @@ void DrawLevels(QPainter& painter) {
 // the plot; the caption names them all.
 void DrawNextLevels(QPainter& painter) {
   const SwingPrices prices = PricesOf(kNextSwing);
-  const QFont font = PixelFont(kSmallText);
+  const QFont font = PictureFont(kSmallText);
   const QString top = FromCore(kNextSwing.b);
   const QString low = FromCore(kNextSwing.c);
   DrawBoxedText(painter, CentredAbove({CandleX(kWeekTop), PriceY(prices.b)}, BoxSize(font, top)),
@@ -577,7 +576,7 @@ void DrawCaption(QPainter& painter) {
   constexpr int kFirstWeek = 35;
   constexpr int kTopMargin = 44;
   constexpr int kPadding = 9;
-  const QFont font = PixelFont(kCaptionText);
+  const QFont font = PictureFont(kCaptionText);
   const QString text = CaptionText();
   const QRect textRect = QFontMetrics(font).boundingRect(QRect(), Qt::AlignLeft, text);
   const QRect box(CandleX(kFirstWeek), kPlot.top() + kTopMargin, textRect.width() + 2 * kPadding,

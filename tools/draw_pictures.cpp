@@ -7,21 +7,22 @@
 #include <cstdio>
 #include <exception>
 
-#include "Project1.h"
 #include "chart_picture.h"
 #include "core/decimal_text.h"
 #include "help_pictures.h"
 #include "icon_picture.h"
 #include "picture_files.h"
+#include "program_info.h"
+#include "startup.h"
 #include "swing_texts.h"
 
 namespace {
 
 void WritePictures(const QDir& resources) {
   const QDir pictures(resources.filePath(QStringLiteral("pictures")));
-  WriteJpeg(DrawExampleChart(), pictures.filePath(QStringLiteral("example-chart.jpg")));
-  WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help-input.jpg")));
-  WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help-results.jpg")));
+  WriteJpeg(DrawExampleChart(), pictures.filePath(QStringLiteral("example_chart.jpg")));
+  WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help_input.jpg")));
+  WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help_results.jpg")));
 }
 
 void WriteIcon(const QDir& resources) {
@@ -41,9 +42,9 @@ int main(int argc, char** argv) {
   // The help pictures are grabbed from the real window; off screen, no
   // display or window manager changes them.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication application(argc, argv);
+  ReportingApplication application(argc, argv);
   QTranslator qtTranslation;
-  PrepareApplication(application, qtTranslation);
+  PrepareApplication(qtTranslation);
 
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() != 2) {

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <memory>
 
-#include "Project1.h"
-#include "QtText.h"
-#include "Unit1.h"
+#include "calculator_window.h"
 #include "core/decimal_text.h"
+#include "error_report.h"
+#include "qt_text.h"
 #include "swing_texts.h"
 
 namespace {
@@ -28,44 +28,40 @@ const QColor kTitleRightColour(0x3a, 0x6e, 0xa5);
 const QColor kMarkColour(0x1a, 0xa3, 0x2a);
 const QColor kNoteFill(0xff, 0xfc, 0xe8);
 const QColor kNoteBorder(0x80, 0x80, 0x80);
+const QColor kFrameShadowColour(0x40, 0x40, 0x40);
 constexpr qreal kMarkWidth = 2.5;
 
 // The calculator with the example swing typed in, shown off screen so that
 // its layout is done.
-std::unique_ptr<TForm1> FilledCalculator() {
-  auto form = std::make_unique<TForm1>();
+std::unique_ptr<CalculatorWindow> FilledCalculator() {
+  auto form = std::make_unique<CalculatorWindow>();
   form->SetDecimalSeparator(kPictureSeparator);
-  form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(FromCore(kExampleSwing.a));
-  form->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(FromCore(kExampleSwing.b));
-  form->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(FromCore(kExampleSwing.c));
+  form->findChild<QLineEdit*>(QStringLiteral("editA"))->setText(FromCore(kExampleSwing.a));
+  form->findChild<QLineEdit*>(QStringLiteral("editB"))->setText(FromCore(kExampleSwing.b));
+  form->findChild<QLineEdit*>(QStringLiteral("editC"))->setText(FromCore(kExampleSwing.c));
   form->show();
   QApplication::processEvents();
   return form;
 }
 
 // The levels' general text, as the program writes it before the cut.
-void ShowFullResults(TForm1& form) {
+void ShowFullResults(CalculatorWindow& form) {
   const core::Levels levels = LevelsOf(kExampleSwing);
-  const auto show = [&form](const char* labelName, const char16_t* prefix, float level) {
+  const auto show = [&form](const char* labelName, std::u16string_view prefix, float level) {
     auto* label = form.findChild<QLabel*>(QString::fromLatin1(labelName));
-    std::u16string text = prefix;
+    std::u16string text(prefix);
     text += core::FormatGeneralText(level, kPictureSeparator);
     label->setText(FromCore(text));
     label->adjustSize();
   };
-  show("Label5", u"COP = ", levels.cop);
-  show("Label6", u"OP = ", levels.op);
-  show("Label7", u"XOP = ", levels.xop);
+  show("copLabel", core::kCopPrefix, levels.cop);
+  show("opLabel", core::kOpPrefix, levels.op);
+  show("xopLabel", core::kXopPrefix, levels.xop);
   QApplication::processEvents();
 }
 
-QFont SmallFont(bool bold = false) {
-  constexpr int kSmallPixels = 10;
-  QFont font(kPictureFontFamily);
-  font.setPixelSize(kSmallPixels);
-  font.setBold(bold);
-  return font;
-}
+// The size of the window's own texts in the pictures.
+constexpr int kSmallPixels = 10;
 
 void DrawTitleBar(QPainter& painter) {
   constexpr int kCaptionIndent = 5;
@@ -74,7 +70,7 @@ void DrawTitleBar(QPainter& painter) {
   shade.setColorAt(0, kTitleLeftColour);
   shade.setColorAt(1, kTitleRightColour);
   painter.fillRect(bar, shade);
-  painter.setFont(SmallFont(true));
+  painter.setFont(PictureFont(kSmallPixels, true));
   painter.setPen(Qt::white);
   painter.drawText(bar.adjusted(kCaptionIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    kApplicationTitle);
@@ -94,7 +90,7 @@ void DrawTitleBar(QPainter& painter) {
 }
 
 // The window grabbed inside its frame; what does not fit is cut at the bottom.
-QImage FramedWindow(TForm1& form) {
+QImage FramedWindow(CalculatorWindow& form) {
   QImage picture(kPictureSize, QImage::Format_RGB32);
   picture.fill(kFrameColour);
   QPainter painter(&picture);
@@ -102,14 +98,14 @@ QImage FramedWindow(TForm1& form) {
   painter.drawPixmap(kWindowOrigin, form.grab());
   painter.setPen(Qt::white);
   painter.drawLine(0, kTitleBarHeight, 0, kPictureSize.height() - 1);
-  painter.setPen(QColor(0x40, 0x40, 0x40));
+  painter.setPen(kFrameShadowColour);
   painter.drawLine(kPictureSize.width() - 1, kTitleBarHeight, kPictureSize.width() - 1,
                    kPictureSize.height() - 1);
   return picture;
 }
 
 // Where a child of the window lies in the picture.
-QRect InPicture(const TForm1& form, const char* childName) {
+QRect InPicture(const CalculatorWindow& form, const char* childName) {
   const auto* child = form.findChild<QWidget*>(QString::fromLatin1(childName));
   return {child->mapTo(&form, QPoint(0, 0)) + kWindowOrigin, child->size()};
 }
@@ -146,17 +142,17 @@ void DrawNote(QPainter& painter, const QRect& box, const QString& text) {
   painter.setPen(kNoteBorder);
   painter.setBrush(kNoteFill);
   painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setFont(SmallFont());
+  painter.setFont(PictureFont(kSmallPixels));
   painter.setPen(Qt::black);
   painter.drawText(box.adjusted(kPadding, kPadding, -kPadding, -kPadding),
                    Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 // The results group's empty lower part, under its three labels.
-QRect NoteBox(const TForm1& form) {
+QRect NoteBox(const CalculatorWindow& form) {
   constexpr int kInset = 6;
   constexpr int kHeight = 30;
-  const QRect group = InPicture(form, "GroupBox2");
+  const QRect group = InPicture(form, "targetsGroup");
   return {group.left() + kInset, group.bottom() - kInset - kHeight, group.width() - 2 * kInset,
           kHeight};
 }
@@ -164,20 +160,20 @@ QRect NoteBox(const TForm1& form) {
 }  // namespace
 
 QImage DrawHelpInput() {
-  const std::unique_ptr<TForm1> form = FilledCalculator();
+  const std::unique_ptr<CalculatorWindow> form = FilledCalculator();
   QImage picture = FramedWindow(*form);
   QPainter painter(&picture);
-  MarkGroup(painter, InPicture(*form, "GroupBox1"));
+  MarkGroup(painter, InPicture(*form, "dataGroup"));
   DrawNote(painter, NoteBox(*form), QStringLiteral("Введите значения точек разворота A, B, C"));
   return picture;
 }
 
 QImage DrawHelpResults() {
-  const std::unique_ptr<TForm1> form = FilledCalculator();
-  form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  const std::unique_ptr<CalculatorWindow> form = FilledCalculator();
+  form->findChild<QPushButton*>(QStringLiteral("calculateButton"))->click();
   ShowFullResults(*form);
   QImage picture = FramedWindow(*form);
   QPainter painter(&picture);
-  MarkButton(painter, InPicture(*form, "Button1"));
+  MarkButton(painter, InPicture(*form, "calculateButton"));
   return picture;
 }

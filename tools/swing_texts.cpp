@@ -1,7 +1,7 @@
 #include "swing_texts.h"
 
-#include "QtText.h"
 #include "core/decimal_text.h"
+#include "qt_text.h"
 
 namespace {
 
@@ -34,4 +34,11 @@ ShownLevels ShownLevelsOf(const SwingTexts& swing) {
   const core::Levels levels = LevelsOf(swing);
   return {Shown(texts.cop, levels.cop, kCopColour), Shown(texts.op, levels.op, kOpColour),
           Shown(texts.xop, levels.xop, kXopColour)};
+}
+
+QFont PictureFont(int pixels, bool bold) {
+  QFont font(kPictureFontFamily);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
 }

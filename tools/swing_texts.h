@@ -5,6 +5,7 @@
 // core's own reading, arithmetic and writing.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <string_view>
 
@@ -56,3 +57,7 @@ inline const QColor kXopColour(0xd0, 0x21, 0x21);
 
 // The family of every text the tool draws itself.
 inline const QString kPictureFontFamily = QStringLiteral("DejaVu Sans");
+
+// That family at a size in pixels, so that texts come out the same at any
+// screen resolution.
+QFont PictureFont(int pixels, bool bold = false);

@@ -41,13 +41,11 @@ class MemoryTest : public QObject {
 
  private:
   ProgramWindows windows;
-  std::unique_ptr<TForm1>& form = windows.form1;
+  std::unique_ptr<CalculatorWindow>& form = windows.calculator;
 
   template <typename T>
   T* Control(const char* name) {
-    T* control = form->findChild<T*>(QString::fromLatin1(name));
-    if (!control) qFatal("no control %s", name);
-    return control;
+    return ::Control<T>(form.get(), name);
   }
 
   // Runs the step a few times to let caches fill, then kRepeats times, and
@@ -76,8 +74,9 @@ class MemoryTest : public QObject {
     const struct {
       const char* action;
       QWidget* window;
-    } opened[] = {
-        {"N11", windows.form2.get()}, {"N21", windows.form6.get()}, {"N1", windows.form7.get()}};
+    } opened[] = {{"exampleAction", windows.example.get()},
+                  {"helpAction", windows.help.get()},
+                  {"aboutAction", windows.about.get()}};
     ExpectFlat([&](int) {
       for (const auto& entry : opened) {
         Control<QAction>(entry.action)->trigger();
@@ -93,12 +92,12 @@ class MemoryTest : public QObject {
     const QString fields[][3] = {{"12a", "0,184", "0,074"}, {"0,05", "1E39", "0,074"}};
     const QString messages[] = {"'12a' is not a valid floating point value.",
                                 "Floating point overflow."};
-    auto* button = Control<QPushButton>("Button1");
+    auto* button = Control<QPushButton>("calculateButton");
     ExpectFlat([&](int i) {
       const int kind = i % 2;
-      Control<QLineEdit>("Edit1")->setText(fields[kind][0]);
-      Control<QLineEdit>("Edit2")->setText(fields[kind][1]);
-      Control<QLineEdit>("Edit3")->setText(fields[kind][2]);
+      Control<QLineEdit>("editA")->setText(fields[kind][0]);
+      Control<QLineEdit>("editB")->setText(fields[kind][1]);
+      Control<QLineEdit>("editC")->setText(fields[kind][2]);
       const SeenBox seen = CaptureErrorBox([&] { QTest::mouseClick(button, Qt::LeftButton); });
       QVERIFY(seen.shown);
       QCOMPARE(seen.text, messages[kind]);

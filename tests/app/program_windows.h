@@ -7,35 +7,43 @@
 #include <QTest>
 #include <memory>
 
-#include "Project1.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "about_window.h"
+#include "calculator_window.h"
 #include "core/decimal_text.h"
+#include "example_window.h"
+#include "help_window.h"
+#include "startup.h"
+
+// The window's control of that name; a test cannot go on without it.
+template <typename T = QWidget>
+T* Control(const QObject* window, const char* name) {
+  T* control = window->findChild<T*>(QString::fromLatin1(name));
+  if (!control) qFatal("no control %s", name);
+  return control;
+}
 
 struct ProgramWindows {
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TForm2> form2;
-  std::unique_ptr<TForm6> form6;
-  std::unique_ptr<TForm7> form7;
+  std::unique_ptr<CalculatorWindow> calculator;
+  std::unique_ptr<ExampleWindow> example;
+  std::unique_ptr<HelpWindow> help;
+  std::unique_ptr<AboutWindow> about;
 
   // False when the calculator did not become the active window.
   [[nodiscard]] bool Open() {
-    form1 = std::make_unique<TForm1>();
-    form1->SetDecimalSeparator(u',');
-    form2 = std::make_unique<TForm2>();
-    form6 = std::make_unique<TForm6>();
-    form7 = std::make_unique<TForm7>();
-    ConnectWindows(*form1, *form2, *form6, *form7);
-    form1->show();
-    return QTest::qWaitForWindowActive(form1.get());
+    calculator = std::make_unique<CalculatorWindow>();
+    calculator->SetDecimalSeparator(u',');
+    example = std::make_unique<ExampleWindow>();
+    help = std::make_unique<HelpWindow>();
+    about = std::make_unique<AboutWindow>();
+    ConnectWindows(*calculator, *example, *help, *about);
+    calculator->show();
+    return QTest::qWaitForWindowActive(calculator.get());
   }
 
   void Close() {
-    form1.reset();
-    form2.reset();
-    form6.reset();
-    form7.reset();
+    calculator.reset();
+    example.reset();
+    help.reset();
+    about.reset();
   }
 };

@@ -6,19 +6,20 @@
 #include <QPushButton>
 #include <memory>
 
-#include "SecondaryWindow.h"
 #include "program_windows.h"
+#include "secondary_window.h"
 #include "window_test_main.h"
 
 namespace {
 
 const QColor kMedGray(160, 160, 164);
 
-template <typename T = QWidget>
-T* Control(const QWidget* window, const QString& name) {
-  T* control = window->findChild<T*>(name);
-  if (!control) qFatal("no control %s", qPrintable(name));
-  return control;
+// The help and about windows have one button each.
+QPushButton* TheButton(const QWidget* window) {
+  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  if (buttons.size() != 1)
+    qFatal("%s has %d buttons", qPrintable(window->objectName()), int(buttons.size()));
+  return buttons.front();
 }
 
 QImage Picture(const QString& resource) {
@@ -66,28 +67,28 @@ class SecondaryWindowsTest : public QObject {
 
  private:
   ProgramWindows windows;
-  std::unique_ptr<TForm1>& form1 = windows.form1;
-  std::unique_ptr<TForm2>& form2 = windows.form2;
-  std::unique_ptr<TForm6>& form6 = windows.form6;
-  std::unique_ptr<TForm7>& form7 = windows.form7;
+  std::unique_ptr<CalculatorWindow>& calculator = windows.calculator;
+  std::unique_ptr<ExampleWindow>& example = windows.example;
+  std::unique_ptr<HelpWindow>& help = windows.help;
+  std::unique_ptr<AboutWindow>& about = windows.about;
 
   SecondaryWindow* Window(const QString& name) {
     for (SecondaryWindow* window :
-         {static_cast<SecondaryWindow*>(form2.get()), static_cast<SecondaryWindow*>(form6.get()),
-          static_cast<SecondaryWindow*>(form7.get())}) {
+         {static_cast<SecondaryWindow*>(example.get()), static_cast<SecondaryWindow*>(help.get()),
+          static_cast<SecondaryWindow*>(about.get())}) {
       if (window->objectName() == name) return window;
     }
     qFatal("no window %s", qPrintable(name));
   }
   void ShowAndWait(SecondaryWindow* window) {
-    window->ShowFrom(form1.get());
+    window->ShowFrom(calculator.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
   // Opens the window and presses its button: key 0 clicks it with the mouse.
-  void PressButton1(SecondaryWindow* window, int key) {
+  void PressTheButton(SecondaryWindow* window, int key) {
     ShowAndWait(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    auto* button = Control<QPushButton>(window, QStringLiteral("Button1"));
+    QPushButton* button = TheButton(window);
     if (key == 0) {
       QTest::mouseClick(button, Qt::LeftButton);
     } else {
@@ -104,10 +105,10 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QPoint>("place");
     QTest::addColumn<bool>("dialogFrame");
-    QTest::newRow("TForm2") << "Пример расчёта уровней Кастерби на недельном графике ФСК"
-                            << QSize(906, 683) << QPoint(464, 258) << false;
-    QTest::newRow("TForm6") << "Помощь" << QSize(578, 284) << QPoint(192, 114) << false;
-    QTest::newRow("TForm7") << "О программе" << QSize(687, 250) << QPoint(458, 334) << true;
+    QTest::newRow("ExampleWindow") << "Пример расчёта уровней Кастерби на недельном графике ФСК"
+                                   << QSize(906, 683) << QPoint(464, 258) << false;
+    QTest::newRow("HelpWindow") << "Помощь" << QSize(578, 284) << QPoint(192, 114) << false;
+    QTest::newRow("AboutWindow") << "О программе" << QSize(687, 250) << QPoint(458, 334) << true;
   }
   void windowsHaveTheirFrameSizeAndPlace() {
     QFETCH(QString, caption);
@@ -138,13 +139,13 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void helpAndAboutAreMediumGreyAndExampleIsButtonFace() {
-    ShowAndWait(form6.get());
-    ShowAndWait(form7.get());
-    ShowAndWait(form2.get());
-    QVERIFY(IsFilledWith(Client(form6.get()), QRect(575, 0, 3, 284), kMedGray));
-    QVERIFY(IsFilledWith(Client(form7.get()), QRect(0, 0, 687, 20), kMedGray));
+    ShowAndWait(help.get());
+    ShowAndWait(about.get());
+    ShowAndWait(example.get());
+    QVERIFY(IsFilledWith(Client(help.get()), QRect(575, 0, 3, 284), kMedGray));
+    QVERIFY(IsFilledWith(Client(about.get()), QRect(0, 0, 687, 20), kMedGray));
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    QVERIFY(IsFilledWith(Client(form2.get()), QRect(905, 0, 1, 683), buttonFace));
+    QVERIFY(IsFilledWith(Client(example.get()), QRect(905, 0, 1, 683), buttonFace));
   }
 
   void aboutWindowTextsAndFonts_data() {
@@ -152,19 +153,20 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("script");
     QTest::addColumn<bool>("underlined");
-    QTest::newRow("Label1") << QPoint(256, 24) << "Версия программы: 3.3" << true << false;
-    QTest::newRow("Label2") << QPoint(184, 64) << "Сайт программы:" << true << true;
-    QTest::newRow("Label3") << QPoint(328, 64) << "https://kasterby.example.org" << false << false;
-    QTest::newRow("Label9") << QPoint(112, 96) << "Отдел продаж:" << true << true;
-    QTest::newRow("Label7") << QPoint(416, 96) << "Техническая поддержка:" << true << true;
-    QTest::newRow("Label8") << QPoint(32, 120) << "E-mail:" << true << false;
-    QTest::newRow("Label5") << QPoint(88, 120) << "sales@example.org" << false << false;
-    QTest::newRow("Label4") << QPoint(384, 120) << "E-mail:" << true << false;
-    QTest::newRow("Label6") << QPoint(440, 120) << "support@example.org" << false << false;
-    QTest::newRow("Label10") << QPoint(32, 144) << "ICQ:" << true << false;
-    QTest::newRow("Label12") << QPoint(80, 146) << "123-456-789" << false << false;
-    QTest::newRow("Label11") << QPoint(384, 144) << "ICQ:" << true << false;
-    QTest::newRow("Label13") << QPoint(432, 146) << "987-654-321" << false << false;
+    QTest::newRow("versionLabel") << QPoint(256, 24) << "Версия программы: 3.3" << true << false;
+    QTest::newRow("siteCaption") << QPoint(184, 64) << "Сайт программы:" << true << true;
+    QTest::newRow("siteAddress") << QPoint(328, 64) << "https://kasterby.example.org" << false
+                                 << false;
+    QTest::newRow("salesHeading") << QPoint(112, 96) << "Отдел продаж:" << true << true;
+    QTest::newRow("supportHeading") << QPoint(416, 96) << "Техническая поддержка:" << true << true;
+    QTest::newRow("salesEmailCaption") << QPoint(32, 120) << "E-mail:" << true << false;
+    QTest::newRow("salesEmail") << QPoint(88, 120) << "sales@example.org" << false << false;
+    QTest::newRow("supportEmailCaption") << QPoint(384, 120) << "E-mail:" << true << false;
+    QTest::newRow("supportEmail") << QPoint(440, 120) << "support@example.org" << false << false;
+    QTest::newRow("salesIcqCaption") << QPoint(32, 144) << "ICQ:" << true << false;
+    QTest::newRow("salesIcq") << QPoint(80, 146) << "123-456-789" << false << false;
+    QTest::newRow("supportIcqCaption") << QPoint(384, 144) << "ICQ:" << true << false;
+    QTest::newRow("supportIcq") << QPoint(432, 146) << "987-654-321" << false << false;
   }
   void aboutWindowTextsAndFonts() {
     QFETCH(QPoint, position);
@@ -172,9 +174,9 @@ class SecondaryWindowsTest : public QObject {
     QFETCH(bool, script);
     QFETCH(bool, underlined);
     // The labels fit their texts once the window is shown.
-    form7->ShowFrom(form1.get());
-    QVERIFY(QTest::qWaitForWindowExposed(form7.get()));
-    const auto* label = Control<QLabel>(form7.get(), QTest::currentDataTag());
+    about->ShowFrom(calculator.get());
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    const auto* label = Control<QLabel>(about.get(), QTest::currentDataTag());
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->pos(), position);
@@ -200,25 +202,25 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void aboutWindowPaintsTheMessengerNumberBlackOnGrey() {
-    const auto* label = Control<QLabel>(form7.get(), QStringLiteral("Label12"));
+    const auto* label = Control<QLabel>(about.get(), "salesIcq");
     QVERIFY(label->autoFillBackground());
     QCOMPARE(label->palette().color(QPalette::Window), kMedGray);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
   }
 
-  void buttonsStandWhereDescribedAndTakeTheFocus_data() {
+  void buttonsKeepTheirFormGeometryAndTakeTheFocus_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("TForm6") << QRect(232, 248, 113, 25) << "Открыть пример";
-    QTest::newRow("TForm7") << QRect(296, 208, 89, 25) << "Закрыть";
+    QTest::newRow("HelpWindow") << QRect(232, 248, 113, 25) << "Открыть пример";
+    QTest::newRow("AboutWindow") << QRect(296, 208, 89, 25) << "Закрыть";
   }
-  void buttonsStandWhereDescribedAndTakeTheFocus() {
+  void buttonsKeepTheirFormGeometryAndTakeTheFocus() {
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
     SecondaryWindow* window = Window(QTest::currentDataTag());
     ShowAndWait(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    auto* button = Control<QPushButton>(window, QStringLiteral("Button1"));
+    const QPushButton* button = TheButton(window);
     QCOMPARE(button->geometry(), geometry);
     QCOMPARE(button->text(), text);
     QCOMPARE(QApplication::focusWidget(), button);
@@ -226,8 +228,8 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void exampleWindowTakesNoFocus() {
-    for (const QWidget* child : form2->findChildren<QWidget*>()) {
-      QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+    for (const QWidget* child : example->findChildren<QWidget*>()) {
+      QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
     }
   }
 
@@ -239,10 +241,10 @@ class SecondaryWindowsTest : public QObject {
   }
   void helpButtonOpensTheExampleByClickEnterAndSpace() {
     QFETCH(int, key);
-    PressButton1(form6.get(), key);
-    QTRY_VERIFY(form2->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), form2.get());
-    QVERIFY(form6->isVisible());  // modeless: the help window stays
+    PressTheButton(help.get(), key);
+    QTRY_VERIFY(example->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), example.get());
+    QVERIFY(help->isVisible());  // modeless: the help window stays
   }
 
   void aboutButtonClosesByClickEnterAndSpace_data() {
@@ -250,14 +252,14 @@ class SecondaryWindowsTest : public QObject {
   }
   void aboutButtonClosesByClickEnterAndSpace() {
     QFETCH(int, key);
-    PressButton1(form7.get(), key);
-    QTRY_VERIFY(form7->isHidden());
+    PressTheButton(about.get(), key);
+    QTRY_VERIFY(about->isHidden());
   }
 
   void escapeClosesNone() {
     for (SecondaryWindow* window :
-         {static_cast<SecondaryWindow*>(form2.get()), static_cast<SecondaryWindow*>(form6.get()),
-          static_cast<SecondaryWindow*>(form7.get())}) {
+         {static_cast<SecondaryWindow*>(example.get()), static_cast<SecondaryWindow*>(help.get()),
+          static_cast<SecondaryWindow*>(about.get())}) {
       ShowAndWait(window);
       QVERIFY(QTest::qWaitForWindowActive(window));
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
@@ -267,62 +269,62 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void showingTwiceLeavesOneWindowInFront() {
-    form1->findChild<QAction*>(QStringLiteral("N11"))->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(form2.get()));
-    form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form1.get()));
-    form6->findChild<QPushButton*>(QStringLiteral("Button1"))->click();  // the same example
-    QTRY_COMPARE(QApplication::activeWindow(), form2.get());
+    calculator->findChild<QAction*>(QStringLiteral("exampleAction"))->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(example.get()));
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator.get()));
+    TheButton(help.get())->click();  // the same example
+    QTRY_COMPARE(QApplication::activeWindow(), example.get());
     int examples = 0;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-      examples += qobject_cast<const TForm2*>(window) != nullptr;
+      examples += qobject_cast<const ExampleWindow*>(window) != nullptr;
     }
     QCOMPARE(examples, 1);
-    QVERIFY(form1->isVisible());  // modeless
+    QVERIFY(calculator->isVisible());  // modeless
   }
 
   void closingHidesAndShowingAgainKeepsPlaceAndState() {
-    ShowAndWait(form7.get());
+    ShowAndWait(about.get());
     const QPoint moved(300, 200);
-    form7->move(moved);
-    auto* label = Control<QLabel>(form7.get(), QStringLiteral("Label5"));
-    QVERIFY(form7->close());
-    QVERIFY(form7->isHidden());
-    QCOMPARE(form7->findChild<QLabel*>(QStringLiteral("Label5")), label);  // not destroyed
-    form1->findChild<QAction*>(QStringLiteral("N1"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(form7.get()));
-    QCOMPARE(form7->frameGeometry().topLeft(), moved);
+    about->move(moved);
+    auto* label = Control<QLabel>(about.get(), "salesEmail");
+    QVERIFY(about->close());
+    QVERIFY(about->isHidden());
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("salesEmail")), label);  // not destroyed
+    calculator->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    QCOMPARE(about->frameGeometry().topLeft(), moved);
   }
 
   void aMinimisedWindowStaysMinimisedWhenShownAgain() {
-    ShowAndWait(form6.get());
-    form6->showMinimized();
-    QTRY_VERIFY(form6->isMinimized());
-    form6->ShowFrom(form1.get());
-    QVERIFY(form6->isMinimized());
-    QVERIFY(form6->isVisible());
+    ShowAndWait(help.get());
+    help->showMinimized();
+    QTRY_VERIFY(help->isMinimized());
+    help->ShowFrom(calculator.get());
+    QVERIFY(help->isMinimized());
+    QVERIFY(help->isVisible());
   }
 
   void minimisingTheCalculatorTakesTheOpenWindowsAlong() {
-    ShowAndWait(form2.get());
-    ShowAndWait(form7.get());
-    form1->showMinimized();
-    QTRY_VERIFY(form1->isMinimized());
-    QVERIFY(form2->isHidden());
-    QVERIFY(form7->isHidden());
-    form1->showNormal();
-    QTRY_VERIFY(!form1->isMinimized());
-    QVERIFY(form2->isVisible());
-    QVERIFY(form7->isVisible());
-    QVERIFY(form6->isHidden());  // it was not open
+    ShowAndWait(example.get());
+    ShowAndWait(about.get());
+    calculator->showMinimized();
+    QTRY_VERIFY(calculator->isMinimized());
+    QVERIFY(example->isHidden());
+    QVERIFY(about->isHidden());
+    calculator->showNormal();
+    QTRY_VERIFY(!calculator->isMinimized());
+    QVERIFY(example->isVisible());
+    QVERIFY(about->isVisible());
+    QVERIFY(help->isHidden());  // it was not open
   }
 
   void picturesAreBaselineJpegsOfTheirSize_data() {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("example chart") << ":/pictures/example-chart.jpg" << QSize(918, 718);
-    QTest::newRow("help, input") << ":/pictures/help-input.jpg" << QSize(287, 233);
-    QTest::newRow("help, results") << ":/pictures/help-results.jpg" << QSize(287, 233);
+    QTest::newRow("example chart") << ":/pictures/example_chart.jpg" << QSize(918, 718);
+    QTest::newRow("help, input") << ":/pictures/help_input.jpg" << QSize(287, 233);
+    QTest::newRow("help, results") << ":/pictures/help_results.jpg" << QSize(287, 233);
   }
   void picturesAreBaselineJpegsOfTheirSize() {
     QFETCH(QString, resource);
@@ -342,33 +344,33 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void picturesAreDecodedWhenTheirWindowIsFirstShown() {
-    auto* example = Control<QLabel>(form2.get(), QStringLiteral("Image1"));
-    auto* help = Control<QLabel>(form6.get(), QStringLiteral("Image2"));
-    QVERIFY(example->pixmap().isNull());
-    QVERIFY(help->pixmap().isNull());
-    ShowAndWait(form2.get());
-    QCOMPARE(example->pixmap().size(), QSize(918, 718));
-    QVERIFY(help->pixmap().isNull());
+    auto* chart = Control<QLabel>(example.get(), "chartPicture");
+    auto* results = Control<QLabel>(help.get(), "resultsPicture");
+    QVERIFY(chart->pixmap().isNull());
+    QVERIFY(results->pixmap().isNull());
+    ShowAndWait(example.get());
+    QCOMPARE(chart->pixmap().size(), QSize(918, 718));
+    QVERIFY(results->pixmap().isNull());
   }
 
   // Start-up must not pay for windows nobody has asked for yet: none has a
   // native window, and none of their children either, until it is shown.
   void hiddenWindowsHaveNoNativeWindowUntilShown() {
-    for (QWidget* window : {static_cast<QWidget*>(form2.get()), static_cast<QWidget*>(form6.get()),
-                            static_cast<QWidget*>(form7.get())}) {
+    for (QWidget* window : {static_cast<QWidget*>(example.get()), static_cast<QWidget*>(help.get()),
+                            static_cast<QWidget*>(about.get())}) {
       QVERIFY2(!window->testAttribute(Qt::WA_WState_Created), window->metaObject()->className());
       QVERIFY(window->windowHandle() == nullptr);
     }
-    ShowAndWait(form7.get());
-    QVERIFY(form7->testAttribute(Qt::WA_WState_Created));
-    QVERIFY(!form6->testAttribute(Qt::WA_WState_Created));
+    ShowAndWait(about.get());
+    QVERIFY(about->testAttribute(Qt::WA_WState_Created));
+    QVERIFY(!help->testAttribute(Qt::WA_WState_Created));
   }
 
   void exampleWindowShowsItsPictureOffset() {
-    ShowAndWait(form2.get());
-    QCOMPARE(Control(form2.get(), QStringLiteral("Image1"))->geometry(), QRect(-8, -32, 913, 713));
-    const QImage client = Client(form2.get());
-    const QImage picture = Picture(QStringLiteral(":/pictures/example-chart.jpg"));
+    ShowAndWait(example.get());
+    QCOMPARE(Control(example.get(), "chartPicture")->geometry(), QRect(-8, -32, 913, 713));
+    const QImage client = Client(example.get());
+    const QImage picture = Picture(QStringLiteral(":/pictures/example_chart.jpg"));
     QVERIFY(ShowsPicture(client, QRect(0, 0, 905, 681), picture, QPoint(8, 32)));
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     QVERIFY(IsFilledWith(client, QRect(905, 0, 1, 683), buttonFace));
@@ -376,14 +378,14 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void helpWindowShowsBothPicturesFromTheirCorners() {
-    ShowAndWait(form6.get());
-    QCOMPARE(Control(form6.get(), QStringLiteral("Image1"))->geometry(), QRect(0, 0, 289, 233));
-    QCOMPARE(Control(form6.get(), QStringLiteral("Image2"))->geometry(), QRect(288, 0, 289, 233));
-    const QImage client = Client(form6.get());
+    ShowAndWait(help.get());
+    QCOMPARE(Control(help.get(), "inputPicture")->geometry(), QRect(0, 0, 289, 233));
+    QCOMPARE(Control(help.get(), "resultsPicture")->geometry(), QRect(288, 0, 289, 233));
+    const QImage client = Client(help.get());
     QVERIFY(ShowsPicture(client, QRect(0, 0, 287, 233),
-                         Picture(QStringLiteral(":/pictures/help-input.jpg")), QPoint(0, 0)));
+                         Picture(QStringLiteral(":/pictures/help_input.jpg")), QPoint(0, 0)));
     QVERIFY(ShowsPicture(client, QRect(288, 0, 287, 233),
-                         Picture(QStringLiteral(":/pictures/help-results.jpg")), QPoint(-288, 0)));
+                         Picture(QStringLiteral(":/pictures/help_results.jpg")), QPoint(-288, 0)));
     QVERIFY(IsFilledWith(client, QRect(287, 0, 1, 233), kMedGray));
     QVERIFY(IsFilledWith(client, QRect(575, 0, 3, 233), kMedGray));
     QVERIFY(IsFilledWith(client, QRect(0, 233, 578, 15), kMedGray));  // above the button

@@ -6,13 +6,13 @@
 #include <QTest>
 #include <QTranslator>
 
-#include "Project1.h"
+#include "startup.h"
 
-#define WINDOW_TEST_MAIN(TestClass)                 \
-  int main(int argc, char** argv) {                 \
-    TApplication application(argc, argv);           \
-    QTranslator qtTranslation;                      \
-    PrepareApplication(application, qtTranslation); \
-    TestClass test;                                 \
-    return QTest::qExec(&test, argc, argv);         \
+#define WINDOW_TEST_MAIN(TestClass)               \
+  int main(int argc, char** argv) {               \
+    ReportingApplication application(argc, argv); \
+    QTranslator qtTranslation;                    \
+    PrepareApplication(qtTranslation);            \
+    TestClass test;                               \
+    return QTest::qExec(&test, argc, argv);       \
   }

@@ -79,6 +79,7 @@ TEST(CalculateTargets, EmptyFieldGivesBarePrefixesWithoutReading) {
   const std::u16string_view fields[][3] = {
       {u"", u"1", u"2"}, {u"1", u"", u"2"}, {u"1", u"2", u""}, {u"x", u"", u"y"}, {u"", u"", u""}};
   for (const auto& f : fields) {
+    SCOPED_TRACE(Ascii(f[0]) + " | " + Ascii(f[1]) + " | " + Ascii(f[2]));
     const TargetTexts texts = CalculateTargets(f[0], f[1], f[2], u',');
     EXPECT_EQ(texts.cop, u"COP = ");
     EXPECT_EQ(texts.op, u"OP = ");

@@ -121,7 +121,7 @@ PROGRAM_ENVIRONMENT = dict(LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="", QT_QPA_
 
 def start_openbox():
     openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(window_manager_running, "openbox")
+    wait_for(window_manager_running, "openbox", timeout=60.0)
     return openbox
 
 

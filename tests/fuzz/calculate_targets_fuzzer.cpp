@@ -39,15 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const core::TargetTexts texts =
         core::CalculateTargets(fields[0], fields[1], fields[2], separator);
     if (fields[0].empty() || fields[1].empty() || fields[2].empty()) {
-      if (texts.cop != u"COP = " || texts.op != u"OP = " || texts.xop != u"XOP = ") std::abort();
+      if (texts.cop != core::kCopPrefix || texts.op != core::kOpPrefix ||
+          texts.xop != core::kXopPrefix) {
+        std::abort();
+      }
       return 0;
     }
     const core::Levels levels = core::ComputeLevels(core::ParseDecimalText(fields[0], separator),
                                                     core::ParseDecimalText(fields[1], separator),
                                                     core::ParseDecimalText(fields[2], separator));
-    CheckLabel(texts.cop, u"COP = ", levels.cop, separator);
-    CheckLabel(texts.op, u"OP = ", levels.op, separator);
-    CheckLabel(texts.xop, u"XOP = ", levels.xop, separator);
+    CheckLabel(texts.cop, core::kCopPrefix, levels.cop, separator);
+    CheckLabel(texts.op, core::kOpPrefix, levels.op, separator);
+    CheckLabel(texts.xop, core::kXopPrefix, levels.xop, separator);
   } catch (const core::ConversionError&) {
   } catch (const core::OverflowError&) {
   }

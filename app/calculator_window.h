@@ -4,32 +4,30 @@
 // calculates and three result labels, with the menu to the other windows.
 
 #include <QMainWindow>
-
 #include <vector>
 
-#include "SecondaryWindow.h"
 #include "core/target_levels.h"
+#include "secondary_window.h"
 
-class QKeyEvent;
 class QLineEdit;
 
 namespace Ui {
-class TForm1;
+class CalculatorWindow;
 }
 
-class TForm1 : public QMainWindow {
+class CalculatorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit CalculatorWindow(QWidget* parent = nullptr);
+  ~CalculatorWindow() override;
 
-  // The windows shown by the menu: example, help, about.
   // The decimal separator that the fields and the results use: the user
   // locale's, read when the window is made and again when the locale changes.
   char16_t DecimalSeparator() const { return separator_; }
   void SetDecimalSeparator(char16_t separator) { separator_ = separator; }
 
+  // The windows shown by the menu: example, help, about.
   void SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help, SecondaryWindow* about);
 
  protected:
@@ -38,19 +36,16 @@ class TForm1 : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void Button1Click();
-  bool Edit1KeyPress(QKeyEvent* key);
-  bool Edit2KeyPress(QKeyEvent* key);
-  bool Edit3KeyPress(QKeyEvent* key);
-  void N11Click();
-  void N21Click();
-  void N1Click();
+  void calculate();
+  void showExample();
+  void showHelp();
+  void showAbout();
 
   void ShowTargets(const core::TargetTexts& texts);
   void CentreOnDesktop();
   void MinimiseWithApplication();
 
-  Ui::TForm1* ui;
+  Ui::CalculatorWindow* ui;
   SecondaryWindow* example_ = nullptr;
   SecondaryWindow* help_ = nullptr;
   SecondaryWindow* about_ = nullptr;

@@ -1,11 +1,8 @@
-#include <QIcon>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "Unit1.h"
 #include "core/decimal_text.h"
 #include "error_box.h"
 #include "window_test_main.h"
@@ -27,7 +24,7 @@ class ThrowingWidget : public QWidget {
 
 }  // namespace
 
-class Project1Test : public QObject {
+class ErrorReportTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -59,51 +56,6 @@ class Project1Test : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(WithFullStop(message), shown);
-  }
-
-  void separatorOfLocale_data() {
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<int>("separator");
-    QTest::newRow("C") << QLocale::c() << int(u'.');
-    QTest::newRow("ru_RU") << QLocale(QStringLiteral("ru_RU")) << int(u',');
-    QTest::newRow("de_DE") << QLocale(QStringLiteral("de_DE")) << int(u',');
-    QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << int(u'.');
-    QTest::newRow("fa_IR") << QLocale(QStringLiteral("fa_IR")) << int(u'\u066B');
-  }
-  void separatorOfLocale() {
-    QFETCH(QLocale, locale);
-    QFETCH(int, separator);
-    QCOMPARE(int(DecimalSeparatorOf(locale)), separator);
-  }
-
-  void localeChangeReReadsTheSeparator() {
-    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));  // LANG=ru_RU.UTF-8
-    TForm1 calculator;
-    QCOMPARE(int(calculator.DecimalSeparator()), int(u','));
-    calculator.SetDecimalSeparator(u'#');
-    QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(int(calculator.DecimalSeparator()), int(u','));
-  }
-
-  // The large sizes come from the installed icon theme, not the window.
-  // The window's pixels are the installed icon's, channel for channel.
-  void theWindowIconHasTheSizesAWindowManagerDraws() {
-    const QIcon icon = QApplication::windowIcon();
-    QCOMPARE(icon.availableSizes().size(), 6);
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
-      QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
-               qPrintable(QString::number(size)));
-      const QImage image = icon.pixmap(QSize(size, size))
-                               .toImage()
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      QCOMPARE(image.size(), QSize(size, size));
-      QCOMPARE(image.pixelColor(0, 0).alpha(), 0);  // transparent corner: a shape, not a tile
-      const QImage installed =
-          QImage(QStringLiteral(KL_RESOURCES_DIR "/icon/kasterby-levels-%1.png").arg(size))
-              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      QCOMPARE(image, installed);
-    }
   }
 
   void errorBoxShowsMarkupAsPlainText() {
@@ -170,22 +122,13 @@ class Project1Test : public QObject {
   void errorsOutOfSignalHandlersAreReported() {
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, &button,
-                     [] { Dispatch([] { throw std::runtime_error("Clicked"); }); });
+                     [] { ReportingErrors([] { throw std::runtime_error("Clicked"); }); });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     const SeenBox seen = CaptureErrorBox([&] { QTest::mouseClick(&button, Qt::LeftButton); });
     QCOMPARE(seen.text, QStringLiteral("Clicked."));
   }
-
-  void failedStartUpIsReportedAndExitsWithOne() {
-    int code = -1;
-    const SeenBox seen = CaptureErrorBox(
-        [&] { code = RunGuarded([]() -> int { throw std::runtime_error("No windows"); }); });
-    QCOMPARE(seen.text, QStringLiteral("No windows."));
-    QCOMPARE(code, 1);
-    QCOMPARE(RunGuarded([] { return 0; }), 0);
-  }
 };
 
-WINDOW_TEST_MAIN(Project1Test)
-#include "project1_test.moc"
+WINDOW_TEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"

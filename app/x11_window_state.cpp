@@ -1,4 +1,4 @@
-#include "X11WindowState.h"
+#include "x11_window_state.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "SecondaryWindow.h"
+#include "secondary_window.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "X11WindowState.h"
+#include "x11_window_state.h"
 
 SecondaryWindow::SecondaryWindow(QPoint screenPosition, Qt::WindowFlags frame)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | frame) {

@@ -2,25 +2,23 @@
 
 // The about window: the version and where to reach the makers.
 
-#include "SecondaryWindow.h"
+#include "secondary_window.h"
 
 namespace Ui {
-class TForm7;
+class AboutWindow;
 }
 
-class TForm7 : public SecondaryWindow {
+class AboutWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
-  TForm7();
-  ~TForm7() override;
+  AboutWindow();
+  ~AboutWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Button1Click();
-
-  Ui::TForm7* ui;
+  Ui::AboutWindow* ui;
   bool labelsReady_ = false;
 };

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "calculator_window.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "Project1.h"
-#include "QtText.h"
 #include "core/numeric_key_filter.h"
-#include "ui_Unit1.h"
+#include "error_report.h"
+#include "qt_text.h"
+#include "ui_calculator_window.h"
 
 namespace {
 
@@ -65,48 +65,48 @@ void ShowFieldMenu(QLineEdit* edit, const QContextMenuEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::TForm1), separator_(DecimalSeparatorOf(QLocale::system())) {
+CalculatorWindow::CalculatorWindow(QWidget* parent)
+    : QMainWindow(parent),
+      ui(new Ui::CalculatorWindow),
+      separator_(DecimalSeparatorOf(QLocale::system())) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3}) {
+  for (QLineEdit* edit : {ui->editA, ui->editB, ui->editC}) {
     // Characters must come through key presses only, where the filter sees them.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
   }
-  for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label5, ui->Label6, ui->Label7}) {
+  for (QLabel* label :
+       {ui->labelA, ui->labelB, ui->labelC, ui->copLabel, ui->opLabel, ui->xopLabel}) {
     label->adjustSize();
   }
-  ui->Button1->setFocus();
+  ui->calculateButton->setFocus();
 
-  connect(ui->Button1, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { Button1Click(); }); });
-  connect(ui->N11, &QAction::triggered, this, [this] { Dispatch([this] { N11Click(); }); });
-  connect(ui->N21, &QAction::triggered, this, [this] { Dispatch([this] { N21Click(); }); });
-  connect(ui->N1, &QAction::triggered, this, [this] { Dispatch([this] { N1Click(); }); });
+  connect(ui->calculateButton, &QPushButton::clicked, this, &CalculatorWindow::calculate);
+  connect(ui->exampleAction, &QAction::triggered, this, &CalculatorWindow::showExample);
+  connect(ui->helpAction, &QAction::triggered, this, &CalculatorWindow::showHelp);
+  connect(ui->aboutAction, &QAction::triggered, this, &CalculatorWindow::showAbout);
 }
 
-TForm1::~TForm1() { delete ui; }
+CalculatorWindow::~CalculatorWindow() { delete ui; }
 
-void TForm1::SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help,
-                                 SecondaryWindow* about) {
+void CalculatorWindow::SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help,
+                                           SecondaryWindow* about) {
   example_ = example;
   help_ = help;
   about_ = about;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == ui->Edit1) return Edit1KeyPress(key);
-    if (watched == ui->Edit2) return Edit2KeyPress(key);
-    if (watched == ui->Edit3) return Edit3KeyPress(key);
+bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Only the three fields are watched.
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field && event->type() == QEvent::KeyPress) {
+    return FilterTypedCharacters(field, static_cast<QKeyEvent*>(event), separator_);
   }
-  auto* field = qobject_cast<QLineEdit*>(watched);  // only the three fields are watched
   if (field && event->type() == QEvent::ContextMenu) {
     ShowFieldMenu(field, static_cast<QContextMenuEvent*>(event));
     return true;
@@ -114,7 +114,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void CalculatorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!centred_) {
     centred_ = true;
@@ -125,7 +125,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // The window manager adds its frame only after the window is mapped; the
 // first activation comes after that, and corrects the first centring to
 // include the frame.
-void TForm1::changeEvent(QEvent* event) {
+void CalculatorWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !frameKnown_) {
     frameKnown_ = true;
@@ -137,7 +137,7 @@ void TForm1::changeEvent(QEvent* event) {
 
 // The calculator window stands for the application: minimising it takes
 // the other open windows along, and restoring it brings them back.
-void TForm1::MinimiseWithApplication() {
+void CalculatorWindow::MinimiseWithApplication() {
   if (isMinimized()) {
     for (SecondaryWindow* window : {example_, help_, about_}) {
       if (window && window->isVisible() && !window->isMinimized()) {
@@ -151,40 +151,34 @@ void TForm1::MinimiseWithApplication() {
   }
 }
 
-void TForm1::Button1Click() {
-  ShowTargets(core::BareTargetTexts());
-  ShowTargets(core::CalculateTargets(ToCore(ui->Edit1->text()), ToCore(ui->Edit2->text()),
-                                     ToCore(ui->Edit3->text()), separator_));
+void CalculatorWindow::calculate() {
+  // The one handler that can fail: an unreadable field or an overflow. The
+  // labels keep their bare prefixes then.
+  ReportingErrors([this] {
+    ShowTargets(core::BareTargetTexts());
+    ShowTargets(core::CalculateTargets(ToCore(ui->editA->text()), ToCore(ui->editB->text()),
+                                       ToCore(ui->editC->text()), separator_));
+  });
 }
 
-bool TForm1::Edit1KeyPress(QKeyEvent* key) {
-  return FilterTypedCharacters(ui->Edit1, key, separator_);
-}
-bool TForm1::Edit2KeyPress(QKeyEvent* key) {
-  return FilterTypedCharacters(ui->Edit2, key, separator_);
-}
-bool TForm1::Edit3KeyPress(QKeyEvent* key) {
-  return FilterTypedCharacters(ui->Edit3, key, separator_);
-}
+void CalculatorWindow::showExample() { example_->ShowFrom(this); }
+void CalculatorWindow::showHelp() { help_->ShowFrom(this); }
+void CalculatorWindow::showAbout() { about_->ShowFrom(this); }
 
-void TForm1::N11Click() { example_->ShowFrom(this); }
-void TForm1::N21Click() { help_->ShowFrom(this); }
-void TForm1::N1Click() { about_->ShowFrom(this); }
-
-void TForm1::ShowTargets(const core::TargetTexts& texts) {
-  SetLabelText(ui->Label5, texts.cop);
-  SetLabelText(ui->Label6, texts.op);
-  SetLabelText(ui->Label7, texts.xop);
+void CalculatorWindow::ShowTargets(const core::TargetTexts& texts) {
+  SetLabelText(ui->copLabel, texts.cop);
+  SetLabelText(ui->opLabel, texts.op);
+  SetLabelText(ui->xopLabel, texts.xop);
   // The button keeps the focus after a click; a screen reader announces the
   // change of its description, so the new results are heard.
-  ui->Button1->setAccessibleDescription(ui->Label5->text() + QStringLiteral("; ") +
-                                        ui->Label6->text() + QStringLiteral("; ") +
-                                        ui->Label7->text());
+  ui->calculateButton->setAccessibleDescription(ui->copLabel->text() + QStringLiteral("; ") +
+                                                ui->opLabel->text() + QStringLiteral("; ") +
+                                                ui->xopLabel->text());
 }
 
 // Centres the whole window, frame included, on the virtual desktop, as far
 // as the window manager has told the frame's size.
-void TForm1::CentreOnDesktop() {
+void CalculatorWindow::CentreOnDesktop() {
   // QWindow's margins are read from the window manager; QWidget's own frame
   // geometry can lag behind them.
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();

@@ -3,18 +3,18 @@
 // The help window: two pictures of the calculator in use, and a button to
 // the example.
 
-#include "SecondaryWindow.h"
+#include "secondary_window.h"
 
 namespace Ui {
-class TForm6;
+class HelpWindow;
 }
 
-class TForm6 : public SecondaryWindow {
+class HelpWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
-  TForm6();
-  ~TForm6() override;
+  HelpWindow();
+  ~HelpWindow() override;
 
   void SetExampleWindow(SecondaryWindow* example) { example_ = example; }
 
@@ -22,8 +22,8 @@ class TForm6 : public SecondaryWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Button1Click();
+  void openExample();
 
-  Ui::TForm6* ui;
+  Ui::HelpWindow* ui;
   SecondaryWindow* example_ = nullptr;
 };

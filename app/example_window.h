@@ -2,22 +2,22 @@
 
 // The example window: one large picture of the method on a weekly chart.
 
-#include "SecondaryWindow.h"
+#include "secondary_window.h"
 
 namespace Ui {
-class TForm2;
+class ExampleWindow;
 }
 
-class TForm2 : public SecondaryWindow {
+class ExampleWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
-  TForm2();
-  ~TForm2() override;
+  ExampleWindow();
+  ~ExampleWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  Ui::TForm2* ui;
+  Ui::ExampleWindow* ui;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
-// The one place where the windows cross between Qt's strings and the core's.
+// The one place where the windows cross between Qt's strings and locales and
+// the core's.
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <string>
@@ -14,4 +16,10 @@ inline std::u16string_view ToCore(const QString& text) {
 
 inline QString FromCore(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// The first character of the locale's decimal point, '.' where it has none.
+inline char16_t DecimalSeparatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  return point.isEmpty() ? u'.' : point.front().unicode();
 }

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <memory>
 
-#include "QtText.h"
 #include "core/target_levels.h"
 #include "error_box.h"
 #include "program_windows.h"
+#include "qt_text.h"
 #include "window_test_main.h"
 
 namespace {
@@ -36,29 +36,27 @@ QString AccessibleText(QObject* object, QAccessible::Text kind) {
 
 }  // namespace
 
-class Unit1Test : public QObject {
+class CalculatorWindowTest : public QObject {
   Q_OBJECT
 
  private:
   ProgramWindows windows;
-  std::unique_ptr<TForm1>& form = windows.form1;
-  std::unique_ptr<TForm2>& example = windows.form2;
-  std::unique_ptr<TForm6>& help = windows.form6;
-  std::unique_ptr<TForm7>& about = windows.form7;
+  std::unique_ptr<CalculatorWindow>& form = windows.calculator;
+  std::unique_ptr<ExampleWindow>& example = windows.example;
+  std::unique_ptr<HelpWindow>& help = windows.help;
+  std::unique_ptr<AboutWindow>& about = windows.about;
 
   template <typename T>
   T* Control(const char* name) {
-    T* control = form->findChild<T*>(QString::fromLatin1(name));
-    if (!control) qFatal("no control %s", name);
-    return control;
+    return ::Control<T>(form.get(), name);
   }
   QLineEdit* Edit(int n) {
-    return Control<QLineEdit>(n == 1 ? "Edit1" : n == 2 ? "Edit2" : "Edit3");
+    return Control<QLineEdit>(n == 1 ? "editA" : n == 2 ? "editB" : "editC");
   }
-  QPushButton* Button1() { return Control<QPushButton>("Button1"); }
+  QPushButton* calculateButton() { return Control<QPushButton>("calculateButton"); }
   QStringList Results() {
-    return {Control<QLabel>("Label5")->text(), Control<QLabel>("Label6")->text(),
-            Control<QLabel>("Label7")->text()};
+    return {Control<QLabel>("copLabel")->text(), Control<QLabel>("opLabel")->text(),
+            Control<QLabel>("xopLabel")->text()};
   }
   // Clicks into the field and types each character as a key press.
   void Type(int field, const QString& keys) {
@@ -72,7 +70,7 @@ class Unit1Test : public QObject {
       }
     }
   }
-  void Calculate() { QTest::mouseClick(Button1(), Qt::LeftButton); }
+  void Calculate() { QTest::mouseClick(calculateButton(), Qt::LeftButton); }
 
  private slots:
   void init() { QVERIFY(windows.Open()); }
@@ -81,25 +79,50 @@ class Unit1Test : public QObject {
     QApplication::clipboard()->clear();
   }
 
-  void controlsStandWhereDescribed_data() {
+  void controlsKeepTheirFormGeometry_data() {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     // Labels size themselves to their text: their width and height are checked apart.
-    QTest::newRow("Button1") << "centralwidget" << QRect(104, 152, 75, 25) << "Посчитать";
-    QTest::newRow("GroupBox1") << "centralwidget" << QRect(0, 0, 113, 129) << "Данные";
-    QTest::newRow("Label1") << "GroupBox1" << QRect(16, 24, 0, 0) << "A";
-    QTest::newRow("Label2") << "GroupBox1" << QRect(16, 56, 0, 0) << "B";
-    QTest::newRow("Label3") << "GroupBox1" << QRect(16, 88, 0, 0) << "C";
-    QTest::newRow("Edit1") << "GroupBox1" << QRect(40, 24, 49, 21) << "";
-    QTest::newRow("Edit2") << "GroupBox1" << QRect(40, 56, 49, 21) << "";
-    QTest::newRow("Edit3") << "GroupBox1" << QRect(40, 88, 49, 21) << "";
-    QTest::newRow("GroupBox2") << "centralwidget" << QRect(120, 0, 153, 129) << "Цели";
-    QTest::newRow("Label5") << "GroupBox2" << QRect(12, 28, 0, 0) << "СОР =  ";
-    QTest::newRow("Label6") << "GroupBox2" << QRect(11, 52, 0, 0) << "ОР =  ";
-    QTest::newRow("Label7") << "GroupBox2" << QRect(12, 76, 0, 0) << "ХОР =  ";
+    QTest::newRow("calculateButton") << "centralwidget" << QRect(104, 152, 75, 25) << "Посчитать";
+    QTest::newRow("dataGroup") << "centralwidget" << QRect(0, 0, 113, 129) << "Данные";
+    QTest::newRow("labelA") << "dataGroup" << QRect(16, 24, 0, 0) << "A";
+    QTest::newRow("labelB") << "dataGroup" << QRect(16, 56, 0, 0) << "B";
+    QTest::newRow("labelC") << "dataGroup" << QRect(16, 88, 0, 0) << "C";
+    QTest::newRow("editA") << "dataGroup" << QRect(40, 24, 49, 21) << "";
+    QTest::newRow("editB") << "dataGroup" << QRect(40, 56, 49, 21) << "";
+    QTest::newRow("editC") << "dataGroup" << QRect(40, 88, 49, 21) << "";
+    QTest::newRow("targetsGroup") << "centralwidget" << QRect(120, 0, 153, 129) << "Цели";
+    QTest::newRow("copLabel") << "targetsGroup" << QRect(12, 28, 0, 0) << "СОР =  ";
+    QTest::newRow("opLabel") << "targetsGroup" << QRect(11, 52, 0, 0) << "ОР =  ";
+    QTest::newRow("xopLabel") << "targetsGroup" << QRect(12, 76, 0, 0) << "ХОР =  ";
   }
-  void controlsStandWhereDescribed() {
+  void separatorOfLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("separator");
+    QTest::newRow("C") << QLocale::c() << int(u'.');
+    QTest::newRow("ru_RU") << QLocale(QStringLiteral("ru_RU")) << int(u',');
+    QTest::newRow("de_DE") << QLocale(QStringLiteral("de_DE")) << int(u',');
+    QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << int(u'.');
+    QTest::newRow("fa_IR") << QLocale(QStringLiteral("fa_IR")) << int(u'\u066B');
+  }
+  void separatorOfLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(int, separator);
+    QCOMPARE(int(DecimalSeparatorOf(locale)), separator);
+  }
+
+  void localeChangeReReadsTheSeparator() {
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));  // LANG=ru_RU.UTF-8
+    CalculatorWindow fresh;
+    QCOMPARE(int(fresh.DecimalSeparator()), int(u','));
+    fresh.SetDecimalSeparator(u'#');
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    QCOMPARE(int(fresh.DecimalSeparator()), int(u','));
+  }
+
+  void controlsKeepTheirFormGeometry() {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
@@ -133,26 +156,28 @@ class Unit1Test : public QObject {
 
     const QColor medGray(160, 160, 164);
     QCOMPARE(form->palette().color(QPalette::Window), medGray);
-    QCOMPARE(Control<QLabel>("Label5")->palette().color(QPalette::Window), medGray);
+    QCOMPARE(Control<QLabel>("copLabel")->palette().color(QPalette::Window), medGray);
 
     QList<QWidget*> widgets = form->findChildren<QWidget*>();
-    widgets << form.get() << Control<QMenu>("N3");
+    widgets << form.get() << Control<QMenu>("helpMenu");
     for (const QWidget* widget : widgets) {
-      QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
-      QCOMPARE(QFontInfo(widget->font()).pixelSize(), 11);
+      QVERIFY2(widget->font().family() == QStringLiteral("MS Sans Serif"),
+               qPrintable(widget->objectName()));
+      QVERIFY2(QFontInfo(widget->font()).pixelSize() == 11, qPrintable(widget->objectName()));
     }
   }
 
   void menuShowsTheSecondaryWindows() {
     QMenuBar* bar = form->menuBar();
-    auto* n3 = Control<QMenu>("N3");
-    auto* n1 = Control<QAction>("N1");
+    auto* n3 = Control<QMenu>("helpMenu");
+    auto* n1 = Control<QAction>("aboutAction");
     QCOMPARE(bar->actions(), (QList<QAction*>{n3->menuAction(), n1}));
     QCOMPARE(n3->title(), QStringLiteral("Помощь"));
     QCOMPARE(n1->text(), QStringLiteral("О программе"));
-    QCOMPARE(n3->actions(), (QList<QAction*>{Control<QAction>("N11"), Control<QAction>("N21")}));
-    QCOMPARE(Control<QAction>("N11")->text(), QStringLiteral("Пример &1"));
-    QCOMPARE(Control<QAction>("N21")->text(), QStringLiteral("Пример &2"));
+    QCOMPARE(n3->actions(),
+             (QList<QAction*>{Control<QAction>("exampleAction"), Control<QAction>("helpAction")}));
+    QCOMPARE(Control<QAction>("exampleAction")->text(), QStringLiteral("Пример &1"));
+    QCOMPARE(Control<QAction>("helpAction")->text(), QStringLiteral("Пример &2"));
 
     // The drop-down's items are chosen with their access keys 1 and 2.
     const struct {
@@ -191,8 +216,8 @@ class Unit1Test : public QObject {
   }
 
   void tabRunsThroughButtonAndFields() {
-    const QList<QWidget*> order{Button1(), Edit(1), Edit(2), Edit(3), Button1()};
-    QCOMPARE(QApplication::focusWidget(), Button1());
+    const QList<QWidget*> order{calculateButton(), Edit(1), Edit(2), Edit(3), calculateButton()};
+    QCOMPARE(QApplication::focusWidget(), calculateButton());
     for (qsizetype i = 1; i < order.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -201,15 +226,15 @@ class Unit1Test : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
       QCOMPARE(QApplication::focusWidget(), order[i]);
     }
-    for (const char* name : {"Label5", "Label6", "Label7"}) {
-      QVERIFY(!(Control<QLabel>(name)->focusPolicy() & Qt::TabFocus));
+    for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {
+      QVERIFY2(!(Control<QLabel>(name)->focusPolicy() & Qt::TabFocus), name);
     }
   }
 
   void enteringAFieldByKeyboardSelectsItsText() {
     Type(2, QStringLiteral("1,5"));
-    Button1()->setFocus();
-    QTest::keyClick(Button1(), Qt::Key_Tab);
+    calculateButton()->setFocus();
+    QTest::keyClick(calculateButton(), Qt::Key_Tab);
     QTest::keyClick(Edit(1), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Edit(2));
     QCOMPARE(Edit(2)->selectedText(), QStringLiteral("1,5"));
@@ -241,7 +266,7 @@ class Unit1Test : public QObject {
     QFETCH(int, separator);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    windows.form1->SetDecimalSeparator(char16_t(separator));
+    windows.calculator->SetDecimalSeparator(char16_t(separator));
     for (int field = 1; field <= 3; ++field) {
       Type(field, typed);
       QCOMPARE(Edit(field)->text(), kept);
@@ -300,8 +325,8 @@ class Unit1Test : public QObject {
   }
   void enterAndSpaceOnTheButtonPressIt() {
     QFETCH(int, key);
-    QCOMPARE(QApplication::focusWidget(), Button1());
-    QTest::keyClick(Button1(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), calculateButton());
+    QTest::keyClick(calculateButton(), Qt::Key(key));
     QCOMPARE(Results(), (QStringList{"COP = ", "OP = ", "XOP = "}));
   }
 
@@ -333,9 +358,9 @@ class Unit1Test : public QObject {
       Calculate();
       QCOMPARE(Results(), results);
     }
-    for (const char* name : {"Label5", "Label6", "Label7"}) {
+    for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {
       const QLabel* label = Control<QLabel>(name);
-      QCOMPARE(label->size(), label->sizeHint());
+      QVERIFY2(label->size() == label->sizeHint(), name);
     }
   }
 
@@ -398,7 +423,7 @@ class Unit1Test : public QObject {
   }
 
   void withADotSeparatorLabelsGrowAndAreClipped() {
-    windows.form1->SetDecimalSeparator(u'.');
+    windows.calculator->SetDecimalSeparator(u'.');
     Type(1, QStringLiteral("0,05"));
     Type(2, QStringLiteral("0,184"));
     Type(3, QStringLiteral("0,074"));
@@ -406,12 +431,12 @@ class Unit1Test : public QObject {
     const core::TargetTexts texts = core::CalculateTargets(u"0.05", u"0.184", u"0.074", u'.');
     QCOMPARE(Results(),
              (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
-    const auto* groupBox = Control<QGroupBox>("GroupBox2");
-    for (const char* name : {"Label5", "Label6", "Label7"}) {
+    const auto* groupBox = Control<QGroupBox>("targetsGroup");
+    for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {
       const QLabel* label = Control<QLabel>(name);
-      QCOMPARE(label->size(), label->sizeHint());
-      QVERIFY(label->text().size() > 11);
-      QVERIFY(label->x() == 11 || label->x() == 12);
+      QVERIFY2(label->size() == label->sizeHint(), name);
+      QVERIFY2(label->text().size() > 11, name);
+      QVERIFY2(label->x() == 11 || label->x() == 12, name);
       const QRect visible = label->visibleRegion().boundingRect().translated(label->pos());
       QVERIFY(visible.right() < groupBox->width());
     }
@@ -422,7 +447,7 @@ class Unit1Test : public QObject {
     Type(2, QStringLiteral("0,184"));
     Type(3, QStringLiteral("0,074"));
     Calculate();
-    QLabel* label = Control<QLabel>("Label6");
+    QLabel* label = Control<QLabel>("opLabel");
     const int middle = label->height() / 2;
     QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, middle));
     QTest::mouseMove(label, QPoint(label->width() - 1, middle));
@@ -436,17 +461,17 @@ class Unit1Test : public QObject {
     for (int field = 1; field <= 3; ++field) {
       QCOMPARE(AccessibleText(Edit(field), QAccessible::Name), QString(QChar(u'A' + field - 1)));
     }
-    QCOMPARE(AccessibleText(Button1(), QAccessible::Name), QStringLiteral("Посчитать"));
+    QCOMPARE(AccessibleText(calculateButton(), QAccessible::Name), QStringLiteral("Посчитать"));
     Type(1, QStringLiteral("0,05"));
     Type(2, QStringLiteral("0,184"));
     Type(3, QStringLiteral("0,074"));
     Calculate();
-    QCOMPARE(AccessibleText(Control<QLabel>("Label5"), QAccessible::Name), kCop);
-    QCOMPARE(AccessibleText(Control<QLabel>("Label7"), QAccessible::Name), kXop);
-    QCOMPARE(AccessibleText(Button1(), QAccessible::Description),
+    QCOMPARE(AccessibleText(Control<QLabel>("copLabel"), QAccessible::Name), kCop);
+    QCOMPARE(AccessibleText(Control<QLabel>("xopLabel"), QAccessible::Name), kXop);
+    QCOMPARE(AccessibleText(calculateButton(), QAccessible::Description),
              kCop + QStringLiteral("; ") + kOp + QStringLiteral("; ") + kXop);
   }
 };
 
-WINDOW_TEST_MAIN(Unit1Test)
-#include "unit1_test.moc"
+WINDOW_TEST_MAIN(CalculatorWindowTest)
+#include "calculator_window_test.moc"

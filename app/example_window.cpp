@@ -1,0 +1,25 @@
+#include "example_window.h"
+
+#include "ui_example_window.h"
+
+namespace {
+// Where the frame's top-left corner opens; the client size is the form's.
+constexpr QPoint kFramePosition(464, 258);
+}  // namespace
+
+ExampleWindow::ExampleWindow()
+    : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::ExampleWindow) {
+  ui->setupUi(this);
+  setFixedSize(size());
+  // The background is the system's button face, whatever the style.
+  QPalette buttonFace = palette();
+  buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+  setPalette(buttonFace);
+}
+
+ExampleWindow::~ExampleWindow() { delete ui; }
+
+void ExampleWindow::showEvent(QShowEvent* event) {
+  LoadPictureOnce(ui->chartPicture, QStringLiteral(":/pictures/example_chart.jpg"));
+  SecondaryWindow::showEvent(event);
+}

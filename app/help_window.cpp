@@ -1,0 +1,27 @@
+#include "help_window.h"
+
+#include "ui_help_window.h"
+
+namespace {
+// Where the frame's top-left corner opens; the client size is the form's.
+constexpr QPoint kFramePosition(192, 114);
+}  // namespace
+
+HelpWindow::HelpWindow() : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::HelpWindow) {
+  ui->setupUi(this);
+  setFixedSize(size());
+  ui->openExampleButton->setFocus();
+  connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
+}
+
+HelpWindow::~HelpWindow() { delete ui; }
+
+void HelpWindow::showEvent(QShowEvent* event) {
+  LoadPictureOnce(ui->inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
+  LoadPictureOnce(ui->resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
+  SecondaryWindow::showEvent(event);
+}
+
+void HelpWindow::openExample() {
+  if (example_) example_->ShowFrom(this);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Start-up: brings the application up, creates its four windows, connects
+// them and runs the event loop until the calculator window closes.
+
+#include <QIcon>
+#include <utility>
+
+#include "error_report.h"
+
+class QTranslator;
+class CalculatorWindow;
+class ExampleWindow;
+class HelpWindow;
+class AboutWindow;
+
+// Lets "Monotype Corsiva", where the system lacks it, fall back to a free
+// chancery script at the same pixel size ("MS Sans Serif" falls back to the
+// system's sans-serif without help).
+void SubstituteMissingFonts();
+
+// Loads Qt's own texts (the fields' context menu, the OK button) in the
+// user's language, where the system has them.
+void InstallQtTranslation(QTranslator& translator);
+
+// The program's window icon in the sizes of kWindowIconSizes.
+QIcon ApplicationIcon();
+
+// Start-up before the windows: the version, the desktop identity, the icon,
+// Qt's texts and the font fallback. The translator must outlive the windows.
+void PrepareApplication(QTranslator& qtTranslation);
+
+// Runs start-up; an error there is reported and gives exit code 1.
+template <typename StartUp>
+int RunGuarded(StartUp&& startUp) {
+  try {
+    return std::forward<StartUp>(startUp)();
+  } catch (...) {
+    ReportCurrentException();
+    return 1;
+  }
+}
+
+// Lets the calculator window's menu and the help window's button reach the
+// windows they open.
+void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWindow& help,
+                    AboutWindow& about);
+
+// The whole program: start-up, the event loop, the exit code.
+int RunProgram(int& argc, char** argv);
