@@ -1,4 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build tree (see the README).
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The Kasterby levels developers")
@@ -26,5 +28,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the about window, and Qt's own texts in Russian.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-translations-l10n")
+
+# The package's archives and every file in them carry the commit's time,
+# unless cpack is given another SOURCE_DATE_EPOCH.
+if(DEFINED KL_SOURCE_DATE_EPOCH)
+  file(CONFIGURE OUTPUT CPackSourceDate.cmake @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @KL_SOURCE_DATE_EPOCH@)
+endif()
+]])
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackSourceDate.cmake)
+endif()
 
 include(CPack)
