@@ -28,3 +28,10 @@ if(NOT KL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   return()
 endif()
 message(STATUS "The time of this build's outputs: ${KL_SOURCE_DATE_EPOCH} (SOURCE_DATE_EPOCH)")
+
+# Qt's resource compiler writes each file's time into the program unless
+# SOURCE_DATE_EPOCH is set, and a clone gives its files the time of the
+# checkout. Every custom command (rcc among them) gets the time through a
+# launcher, so no rule needs to know.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+  "\"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=${KL_SOURCE_DATE_EPOCH}")
