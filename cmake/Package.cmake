@@ -13,6 +13,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "levels COP, OP and XOP cut to three decimals.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Stripping leaves the compilers' version strings in the program's .comment
+# section, which lintian reports as unneeded; they go too, as with dh_strip.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kasterby-levels>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Known at configure time, so that the package's file name is too.
