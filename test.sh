@@ -5,11 +5,13 @@
 # comparisons, the window tests on Qt's offscreen platform, and the
 # end-to-end tests under Xvfb with openbox and the accessibility bus; the
 # release build also installs the program into a prefix and builds, installs
-# (apt-get) and removes its Debian package.
+# (apt-get) and removes its Debian package, and builds the package as users
+# do from two clones of the commit, which must be the same byte for byte and
+# pass hardening-check and lintian.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-packages.sh build core-tests end-to-end package install-tests
+scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks
 
 for preset in release asan; do
   echo "=== $preset"

@@ -6,6 +6,8 @@
 #   end-to-end  Xvfb, a window manager, xdotool and the accessibility bus
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
+#   package-checks  lintian, hardening-check (devscripts), and git and
+#                   diffoscope to build the package twice and compare
 set -euo pipefail
 
 declare -A groups=(
@@ -14,6 +16,7 @@ declare -A groups=(
   [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
+  [package-checks]="lintian devscripts git diffoscope-minimal"
 )
 
 missing=()

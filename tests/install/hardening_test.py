@@ -1,0 +1,72 @@
+"""Checks the packaged program with hardening-check (devscripts).
+
+  hardening_test.py DEB COMPILE_COMMANDS
+
+DEB is the package as users build it and COMPILE_COMMANDS the
+compile_commands.json of the same build. hardening-check must find the
+program position-independent, stack-protected, with read-only relocations
+and immediate binding.
+
+_FORTIFY_SOURCE shows in a program only as the checked variants of libc's
+calls (__memcpy_chk and the like), which the compiler picks where it knows
+the size of the destination. hardening-check reports it missing when no call
+has one, as in this program, whose memcpy, memmove and memset copy into
+memory of run-time size (strings, containers). Then the build's own commands
+show it instead: every one defines _FORTIFY_SOURCE=2 and optimises, which
+fortification needs.
+
+Control flow protection is not asked for: Debian 12's dpkg-buildflags does
+not add it, and its C start-up files (crt1.o, crti.o) carry no CET marking,
+so the linker marks no program built here.
+"""
+
+import json
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+PACKAGE = "kasterby-levels"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def main(deb, compile_commands):
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run(["dpkg-deb", "-x", deb, scratch], check=True)
+        program = Path(scratch) / "usr" / "bin" / PACKAGE
+        result = subprocess.run(["hardening-check", "--nocfprotection", "--nofortify", "--verbose",
+                                 str(program)], capture_output=True, text=True)
+    print(result.stdout + result.stderr, end="")
+    check(result.returncode == 0, f"hardening-check: rc {result.returncode}")
+    report = dict(re.findall(r"^ (\S[^:]*): (.*)$", result.stdout, re.MULTILINE))
+    for feature in ("Position Independent Executable", "Stack protected",
+                    "Read-only relocations", "Immediate binding"):
+        check(report.get(feature, "").startswith("yes"), f"{feature}: {report.get(feature)}")
+
+    fortify = report.get("Fortify Source functions", "")
+    if not fortify.startswith("yes"):
+        commands = json.loads(Path(compile_commands).read_text())
+        unfortified = []
+        for entry in commands:
+            words = entry.get("command", " ".join(entry.get("arguments", []))).split()
+            levels = [word for word in words if re.fullmatch(r"-O(\d|s|z|g|fast)?", word)]
+            if "-D_FORTIFY_SOURCE=2" not in words or "-U_FORTIFY_SOURCE" in words or \
+                    not levels or levels[-1] == "-O0":
+                unfortified.append(Path(entry["file"]).name)
+        check(commands and not unfortified,
+              f"all {len(commands)} compiles define _FORTIFY_SOURCE=2 and optimise; "
+              f"not: {unfortified}")
+        print(f"Fortify: hardening-check finds no checked call to show it ({fortify})")
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
