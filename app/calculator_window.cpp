@@ -1,6 +1,8 @@
 #include "calculator_window.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/numeric_key_filter.h"
@@ -18,24 +21,44 @@
 
 namespace {
 
-// Characters are what the key filter sees; focus moves, deletion, cursor
-// keys and Alt or Meta combinations are key strokes the field handles itself.
-bool IsTypedCharacter(const QKeyEvent* key) {
+// A field takes as much text as is pasted into it: the calculation must see
+// the whole of it, or it would read another number than the one pasted.
+constexpr int kUnlimitedLength = std::numeric_limits<int>::max();
+
+// What a key press in a field is.
+enum class FieldKey {
+  kCharacter,  // a typed character, for the key filter
+  kEditing,    // a key stroke the field handles itself (arrows, Delete, Tab, ...)
+  kPaste,      // Shift+Insert
+  kNothing,    // a key combination that inserts nothing
+};
+
+FieldKey KindOfKey(const QKeyEvent* key) {
+  // Backspace with Ctrl types the delete character, which no field takes;
+  // the field would otherwise delete a whole word.
+  if (key->key() == Qt::Key_Backspace && (key->modifiers() & Qt::ControlModifier)) {
+    return FieldKey::kNothing;
+  }
   switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
-      return false;
+      return FieldKey::kEditing;
     default:
-      return !key->text().isEmpty() && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+      break;
   }
+  if (key->text().isEmpty()) {
+    return key->matches(QKeySequence::Paste) ? FieldKey::kPaste : FieldKey::kEditing;
+  }
+  // With Alt, Super or Meta held a key is a command, not a character: what
+  // the menu does not take (it sees such keys first) inserts nothing.
+  if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return FieldKey::kNothing;
+  return FieldKey::kCharacter;
 }
 
 // Passes each typed character through the key filter before the field
-// inserts it. Returns true when the key press has been dealt with here.
-bool FilterTypedCharacters(QLineEdit* edit, const QKeyEvent* key, char16_t separator) {
-  if (!IsTypedCharacter(key)) return false;
-  const QString typed = key->text();
+// inserts it.
+void InsertTypedCharacters(QLineEdit* edit, const QString& typed, char16_t separator) {
   QString accepted;
   for (const QChar character : typed) {
     const QString current = edit->text() + accepted;
@@ -43,23 +66,38 @@ bool FilterTypedCharacters(QLineEdit* edit, const QKeyEvent* key, char16_t separ
       accepted += QChar(*kept);
     }
   }
-  if (accepted == typed) return false;  // the field inserts it as typed
-  accepted.remove(QChar(u'\b'));
-  if (!accepted.isEmpty()) edit->insert(accepted);
-  return true;
+  for (const QChar character : accepted) {
+    if (character == u'\b') {
+      edit->backspace();
+    } else {
+      edit->insert(character);
+    }
+  }
 }
 
-// Labels size themselves to their text, keeping their left edge.
-void SetLabelText(QLabel* label, std::u16string_view text) {
-  label->setText(FromCore(text));
-  label->adjustSize();
+// Pastes the clipboard's text over the selection; a clipboard that brings no
+// text (empty, or its owner not answering) leaves the field as it was.
+void PasteInto(QLineEdit* edit) {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (!text.isEmpty()) edit->insert(text);
 }
 
-// The field's own context menu, without the shortcut hints: the Ctrl
-// shortcuts it names are characters here, and the key filter drops them.
+// The field's own context menu: Undo, Cut, Copy, Paste, Delete and Select
+// All, without the shortcut hints (the Ctrl shortcuts it names are
+// characters here, and the key filter drops them). Qt names its items by
+// their texts alone, in the user's language.
 void ShowFieldMenu(QLineEdit* edit, const QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-  for (QAction* action : menu->actions()) action->setText(action->text().section(u'\t', 0, 0));
+  for (QAction* action : menu->actions()) {
+    const QString text = action->text().section(u'\t', 0, 0);
+    action->setText(text);
+    if (text == QLineEdit::tr("&Redo")) {
+      menu->removeAction(action);
+    } else if (text == QLineEdit::tr("&Paste")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(action, &QAction::triggered, edit, [edit] { PasteInto(edit); });
+    }
+  }
   menu->exec(event->globalPos());
 }
 
@@ -78,12 +116,14 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   for (QLineEdit* edit : {ui->editA, ui->editB, ui->editC}) {
     // Characters must come through key presses only, where the filter sees them.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setMaxLength(kUnlimitedLength);
     edit->installEventFilter(this);
   }
-  for (QLabel* label :
-       {ui->labelA, ui->labelB, ui->labelC, ui->copLabel, ui->opLabel, ui->xopLabel}) {
+  for (QLabel* label : std::initializer_list<QLabel*>{ui->labelA, ui->labelB, ui->labelC,
+                                                      ui->copLabel, ui->opLabel, ui->xopLabel}) {
     label->adjustSize();
   }
+  SetMenuReadingOrder(QLocale::system().textDirection());
   ui->calculateButton->setFocus();
 
   connect(ui->calculateButton, &QPushButton::clicked, this, &CalculatorWindow::calculate);
@@ -105,7 +145,19 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
   // Only the three fields are watched.
   auto* field = qobject_cast<QLineEdit*>(watched);
   if (field && event->type() == QEvent::KeyPress) {
-    return FilterTypedCharacters(field, static_cast<QKeyEvent*>(event), separator_);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (KindOfKey(key)) {
+      case FieldKey::kEditing:
+        return false;
+      case FieldKey::kCharacter:
+        InsertTypedCharacters(field, key->text(), separator_);
+        return true;
+      case FieldKey::kPaste:
+        PasteInto(field);
+        return true;
+      case FieldKey::kNothing:
+        return true;
+    }
   }
   if (field && event->type() == QEvent::ContextMenu) {
     ShowFieldMenu(field, static_cast<QContextMenuEvent*>(event));
@@ -165,10 +217,15 @@ void CalculatorWindow::showExample() { example_->ShowFrom(this); }
 void CalculatorWindow::showHelp() { help_->ShowFrom(this); }
 void CalculatorWindow::showAbout() { about_->ShowFrom(this); }
 
+void CalculatorWindow::SetMenuReadingOrder(Qt::LayoutDirection direction) {
+  ui->menuBar->setLayoutDirection(direction);
+  ui->helpMenu->setLayoutDirection(Qt::LeftToRight);
+}
+
 void CalculatorWindow::ShowTargets(const core::TargetTexts& texts) {
-  SetLabelText(ui->copLabel, texts.cop);
-  SetLabelText(ui->opLabel, texts.op);
-  SetLabelText(ui->xopLabel, texts.xop);
+  ui->copLabel->ShowText(FromCore(texts.cop));
+  ui->opLabel->ShowText(FromCore(texts.op));
+  ui->xopLabel->ShowText(FromCore(texts.xop));
   // The button keeps the focus after a click; a screen reader announces the
   // change of its description, so the new results are heard.
   ui->calculateButton->setAccessibleDescription(ui->copLabel->text() + QStringLiteral("; ") +

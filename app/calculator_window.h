@@ -27,6 +27,11 @@ class CalculatorWindow : public QMainWindow {
   char16_t DecimalSeparator() const { return separator_; }
   void SetDecimalSeparator(char16_t separator) { separator_ = separator; }
 
+  // The reading order of the locale, which only the menu bar follows: its
+  // two items right-justified and ordered from the right in a right-to-left
+  // locale. Its drop-down and everything else read left to right.
+  void SetMenuReadingOrder(Qt::LayoutDirection direction);
+
   // The windows shown by the menu: example, help, about.
   void SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help, SecondaryWindow* about);
 

@@ -1,18 +1,23 @@
 #include "startup.h"
 
+#include <xcb/xcb.h>
+
 #include <QFont>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QResource>
+#include <QStyleFactory>
 #include <QTranslator>
+#include <cstdio>
 
 #include "about_window.h"
 #include "calculator_window.h"
 #include "example_window.h"
 #include "help_window.h"
 #include "program_info.h"
+#include "window_style.h"
 
 void SubstituteMissingFonts() {
   // "MS Sans Serif" needs nothing: fontconfig already answers a missing
@@ -46,7 +51,23 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+bool CanOpenDisplay() {
+  // Another platform chosen by the user (offscreen, Wayland) is Qt's affair.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opened;
+}
+
 void PrepareApplication(QTranslator& qtTranslation) {
+  // Only the menu bar follows a right-to-left locale (the calculator window
+  // sees to it); Qt would otherwise mirror every window after the
+  // translation of a right-to-left language.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  QApplication::setStyle(new WindowStyle(QStyleFactory::create(QApplication::style()->name())));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   // Ties the windows to the installed desktop entry (its icon and name on
   // Wayland and in task managers).
@@ -62,8 +83,17 @@ void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWi
   help.SetExampleWindow(&example);
 }
 
-int RunProgram(int& argc, char** argv) {
-  ReportingApplication application(argc, argv);
+int RunProgram(int argc, char** argv) {
+  if (!CanOpenDisplay()) {
+    std::fputs(kNoDisplayMessage, stderr);
+    return 1;
+  }
+  // The command line is nobody's to read, not even Qt's (-style, -reverse,
+  // -qwindowtitle and the like would act): Qt gets the program's name alone.
+  char fallbackName[] = "kasterby-levels";
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+  ReportingApplication application(qtArgc, qtArgv);
   QTranslator qtTranslation;
   return RunGuarded([&] {
     PrepareApplication(qtTranslation);

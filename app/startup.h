@@ -26,8 +26,18 @@ void InstallQtTranslation(QTranslator& translator);
 // The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Start-up before the windows: the version, the desktop identity, the icon,
-// Qt's texts and the font fallback. The translator must outlive the windows.
+// Whether Qt will find a display to open. Qt aborts where it finds none,
+// with a message that blames the installation.
+bool CanOpenDisplay();
+
+// What the program says, on one line of its standard error, when it finds no
+// display; it then exits with 1.
+inline constexpr char kNoDisplayMessage[] =
+    "kasterby-levels: cannot open a display; start it on a desktop, or under a virtual X "
+    "server: xvfb-run -a kasterby-levels\n";
+
+// Start-up before the windows: the reading order, the style, the version, the desktop identity, the
+// icon, Qt's texts and the font fallback. The translator must outlive the windows.
 void PrepareApplication(QTranslator& qtTranslation);
 
 // Runs start-up; an error there is reported and gives exit code 1.
@@ -46,5 +56,6 @@ int RunGuarded(StartUp&& startUp) {
 void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWindow& help,
                     AboutWindow& about);
 
-// The whole program: start-up, the event loop, the exit code.
-int RunProgram(int& argc, char** argv);
+// The whole program: start-up, the event loop, the exit code. The command
+// line is ignored.
+int RunProgram(int argc, char** argv);

@@ -9,7 +9,10 @@ constexpr char16_t kBackspace = u'\b';
 std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view fieldText,
                                          char16_t separator) {
   if ((key >= u'0' && key <= u'9') || key == kBackspace) return key;
-  if (key == u',') {
+  // The '.' key (and the keypad's decimal key, which gives '.' on most
+  // layouts) means the separator as much as the comma key: dropping it would
+  // silently turn 0.05 into 005.
+  if (key == u',' || key == u'.') {
     if (fieldText.find(separator) != std::u16string_view::npos) return std::nullopt;
     return separator;
   }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "error_box.h"
 #include "program_windows.h"
 #include "qt_text.h"
+#include "result_label.h"
 #include "window_test_main.h"
 
 namespace {
@@ -167,6 +169,46 @@ class CalculatorWindowTest : public QObject {
     }
   }
 
+  // Inside both group boxes, wherever no control or frame is drawn, the
+  // window's own grey shows: an opaque label is not seen as a rectangle.
+  void groupBoxesShowTheWindowGrey() {
+    Type(1, QStringLiteral("0,05"));
+    Type(2, QStringLiteral("0,184"));
+    Type(3, QStringLiteral("0,074"));
+    Calculate();
+    const QColor medGray(160, 160, 164);
+    const QImage window = form->grab().toImage();
+    for (const char* name : {"dataGroup", "targetsGroup"}) {
+      const auto* group = Control<QGroupBox>(name);
+      // Below the caption and inside the frame's lines.
+      constexpr int kCaptionBand = 16, kFrameLines = 2;
+      const QRect inside =
+          group->rect().adjusted(kFrameLines, kCaptionBand, -kFrameLines, -kFrameLines);
+      int checked = 0;
+      for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+          const QPoint point(x, y);
+          const auto controls = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+          if (std::any_of(controls.begin(), controls.end(),
+                          [&](const QWidget* c) { return c->geometry().contains(point); })) {
+            continue;
+          }
+          const QPoint inWindow = group->mapTo(form.get(), point);
+          const QColor shown = window.pixelColor(inWindow);
+          if (shown != medGray) {
+            QFAIL(qPrintable(QStringLiteral("%1 at %2,%3 shows %4")
+                                 .arg(QLatin1String(name))
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(shown.name())));
+          }
+          ++checked;
+        }
+      }
+      QVERIFY2(checked > 1000, name);
+    }
+  }
+
   void menuShowsTheSecondaryWindows() {
     QMenuBar* bar = form->menuBar();
     auto* n3 = Control<QMenu>("helpMenu");
@@ -211,8 +253,87 @@ class CalculatorWindowTest : public QObject {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &event);
-    QCOMPARE(texts, (QStringList{"&Отменить действие", "&Повторить действие", "&Вырезать",
-                                 "&Копировать", "В&ставить", "Удалить", "Выделить всё"}));
+    QCOMPARE(texts, (QStringList{"&Отменить действие", "&Вырезать", "&Копировать", "В&ставить",
+                                 "Удалить", "Выделить всё"}));
+  }
+
+  // Alt, Super and Meta make a key a command: what no menu takes inserts
+  // nothing, whatever the character.
+  void keysWithAltSuperOrMetaInsertNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    const int alt = Qt::AltModifier, meta = Qt::MetaModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Alt+minus") << int(Qt::Key_Minus) << "-" << alt;
+    QTest::newRow("Alt+a") << int(Qt::Key_A) << "a" << alt;
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << "5" << alt;
+    QTest::newRow("Alt+comma") << int(Qt::Key_Comma) << "," << alt;
+    QTest::newRow("Alt+period") << int(Qt::Key_Period) << "." << alt;
+    QTest::newRow("Alt+Shift+5") << int(Qt::Key_Percent) << "%" << (alt | shift);
+    QTest::newRow("Super+a") << int(Qt::Key_A) << "a" << meta;
+    QTest::newRow("Super+7") << int(Qt::Key_7) << "7" << meta;
+    QTest::newRow("Super+comma") << int(Qt::Key_Comma) << "," << meta;
+  }
+  void keysWithAltSuperOrMetaInsertNothing() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    for (const QString& start : {QStringLiteral("12"), QStringLiteral("1,5")}) {
+      Type(1, start);
+      QTest::sendKeyEvent(QTest::Click, Edit(1), Qt::Key(key), text,
+                          Qt::KeyboardModifiers(modifiers));
+      QCOMPARE(Edit(1)->text(), start);
+      Edit(1)->clear();
+    }
+  }
+
+  void keypadDecimalKeyTypesTheSeparatorOnce() {
+    for (const QString& keypadText : {QStringLiteral("."), QStringLiteral(",")}) {
+      Edit(1)->clear();
+      Type(1, QStringLiteral("0"));
+      for (int press = 0; press < 2; ++press) {
+        QTest::sendKeyEvent(QTest::Click, Edit(1), Qt::Key_Period, keypadText, Qt::KeypadModifier);
+      }
+      QTest::keyClick(Edit(1), Qt::Key_5);
+      QCOMPARE(Edit(1)->text(), QStringLiteral("0,5"));
+    }
+  }
+
+  void ctrlBackspaceDeletesNothing() {
+    Type(1, QStringLiteral("12,5"));
+    QTest::keyClick(Edit(1), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(Edit(1)->text(), QStringLiteral("12,5"));
+    QTest::keyClick(Edit(1), Qt::Key_Backspace);
+    QCOMPARE(Edit(1)->text(), QStringLiteral("12,"));
+  }
+
+  // Shift+Insert, or the menu's Paste, with nothing on the clipboard.
+  void aPasteThatBringsNoTextLeavesTheField() {
+    QApplication::clipboard()->clear();
+    Type(1, QStringLiteral("0,074"));
+    Edit(1)->selectAll();
+    QTest::keyClick(Edit(1), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(Edit(1)->text(), QStringLiteral("0,074"));
+
+    Edit(1)->selectAll();
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("В&ставить")) {
+          action->setEnabled(true);  // Qt disables it for an empty clipboard
+          action->trigger();
+          pasted = true;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            Edit(1)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Edit(1), &event);
+    QVERIFY(pasted);
+    QCOMPARE(Edit(1)->text(), QStringLiteral("0,074"));
   }
 
   void tabRunsThroughButtonAndFields() {
@@ -253,10 +374,12 @@ class CalculatorWindowTest : public QObject {
                                           << "1,52";
     QTest::newRow("comma key types '.'") << int(u'.') << "1,5,2"
                                          << "1.52";
-    QTest::newRow("'.' key dropped") << int(u'.') << "1.5"
-                                     << "15";
-    QTest::newRow("'.' dropped with comma separator") << int(u',') << "0.5"
-                                                      << "05";
+    QTest::newRow("'.' key types '.' once") << int(u'.') << "1.5.2"
+                                            << "1.52";
+    QTest::newRow("'.' key types the comma") << int(u',') << "0.05"
+                                             << "0,05";
+    QTest::newRow("'.' after a comma dropped") << int(u',') << "1,5.2"
+                                               << "1,52";
     QTest::newRow("signs, exponent, blanks, letters") << int(u',') << "-1+2E3 e,Жx"
                                                       << "123,";
     QTest::newRow("leading comma") << int(u',') << ",5"
@@ -374,11 +497,20 @@ class CalculatorWindowTest : public QObject {
                                  << "'<b>x</b>' is not a valid floating point value.";
     QTest::newRow("1E39 in B") << 2 << "1E39"
                                << "Floating point overflow.";
-    // As much as the field holds: the box must still fit on the screen and
-    // hold the whole text.
-    const QString full = QStringLiteral("1234567890").repeated(3277).left(32767);
-    QTest::newRow("full field in B")
-        << 2 << full << "'" + full + "' is not a valid floating point value.";
+    // Long pastes: the field keeps all of it, and the box holds the whole
+    // text while it fits on the screen, scrolled.
+    for (const int length : {32767, 40000, 1000000}) {
+      const QString digits = QStringLiteral("1234567890").repeated(length / 10 + 1).left(length);
+      QTest::newRow(qPrintable(QStringLiteral("%1 digits in B").arg(length)))
+          << 2 << digits << "'" + digits + "' is not a valid floating point value.";
+    }
+    QString lines = QStringLiteral("1");
+    for (int line = 0; line < 100; ++line) lines += QStringLiteral("\n2");
+    QTest::newRow("100 line breaks in A")
+        << 1 << lines << "'" + lines + "' is not a valid floating point value.";
+    const QString marks = QStringLiteral("1") + QString(32766, QChar(0x0301));
+    QTest::newRow("32766 combining marks in C")
+        << 3 << marks << "'" + marks + "' is not a valid floating point value.";
   }
   void errorsLeaveTheBarePrefixes() {
     QFETCH(int, field);
@@ -401,7 +533,7 @@ class CalculatorWindowTest : public QObject {
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.shownText, message);
-    QCOMPARE(seen.scrolled, pasted.size() == 32767);
+    QCOMPARE(seen.scrolled, pasted.size() > 100);
     QVERIFY2(seen.screen.contains(seen.frame),
              qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
                             .arg(seen.frame.x())
@@ -422,23 +554,61 @@ class CalculatorWindowTest : public QObject {
     QCOMPARE(Edit(field)->text().size(), pasted.size() - 1);
   }
 
-  void withADotSeparatorLabelsGrowAndAreClipped() {
-    windows.calculator->SetDecimalSeparator(u'.');
-    Type(1, QStringLiteral("0,05"));
-    Type(2, QStringLiteral("0,184"));
-    Type(3, QStringLiteral("0,074"));
+  // A label wider than its group box is cut at the box's inner edge and
+  // ends in "…" there; it keeps the whole text for selection, the tooltip
+  // and screen readers.
+  void labelsTooWideForTheirBoxEndInAnEllipsis_data() {
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("cutLabels");
+    QTest::newRow("dot separator: whole texts")
+        << int(u'.') << QStringList{"0,05", "0,184", "0,074"}
+        << QStringList{"copLabel", "opLabel", "xopLabel"};
+    QTest::newRow("a level of fifteen digits")
+        << int(u',') << QStringList{"500000000000000", "0", "0"}
+        << QStringList{"copLabel", "opLabel", "xopLabel"};
+    QTest::newRow("the worked example fits")
+        << int(u',') << QStringList{"0,05", "0,184", "0,074"} << QStringList{};
+  }
+  void labelsTooWideForTheirBoxEndInAnEllipsis() {
+    QFETCH(int, separator);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, cutLabels);
+    windows.calculator->SetDecimalSeparator(char16_t(separator));
+    for (int field = 1; field <= 3; ++field) Type(field, fields[field - 1]);
     Calculate();
-    const core::TargetTexts texts = core::CalculateTargets(u"0.05", u"0.184", u"0.074", u'.');
+    const core::TargetTexts texts =
+        core::CalculateTargets(ToCore(Edit(1)->text()), ToCore(Edit(2)->text()),
+                               ToCore(Edit(3)->text()), char16_t(separator));
     QCOMPARE(Results(),
              (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
-    const auto* groupBox = Control<QGroupBox>("targetsGroup");
+
+    const auto* group = Control<QGroupBox>("targetsGroup");
     for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {
-      const QLabel* label = Control<QLabel>(name);
-      QVERIFY2(label->size() == label->sizeHint(), name);
-      QVERIFY2(label->text().size() > 11, name);
+      auto* label = Control<ResultLabel>(name);
+      const bool cut = cutLabels.contains(QLatin1String(name));
+      QVERIFY2(label->IsCut() == cut, name);
       QVERIFY2(label->x() == 11 || label->x() == 12, name);
-      const QRect visible = label->visibleRegion().boundingRect().translated(label->pos());
-      QVERIFY(visible.right() < groupBox->width());
+      QCOMPARE(AccessibleText(Control<QLabel>(name), QAccessible::Name), label->text());
+      if (!cut) {
+        QVERIFY2(label->size() == label->sizeHint(), name);
+        QVERIFY2(label->toolTip().isEmpty(), name);
+        continue;
+      }
+      QVERIFY2(label->geometry().right() == group->contentsRect().right(), name);
+      QCOMPARE(label->toolTip(), label->text());
+      // The label's last pixels show "…" on the window's grey.
+      const QString ellipsis = QStringLiteral("…");
+      const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const int markWidth = label->fontMetrics().horizontalAdvance(ellipsis);
+      QImage expected(markWidth, label->height(), QImage::Format_RGB32);
+      expected.fill(label->palette().color(QPalette::Window));
+      QPainter painter(&expected);
+      painter.setFont(label->font());
+      painter.setPen(label->palette().color(QPalette::WindowText));
+      painter.drawText(expected.rect(), int(label->alignment()), ellipsis);
+      painter.end();
+      QCOMPARE(shown.copy(label->width() - markWidth, 0, markWidth, label->height()), expected);
     }
   }
 

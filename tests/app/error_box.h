@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -45,9 +46,12 @@ inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
       seen.labelFormat = label->textFormat();
       seen.shownText = label->isVisible() ? label->text() : QString();
     }
-    if (const auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("messageView"))) {
+    if (auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("messageView"))) {
       seen.scrolled = view->isVisible();
-      seen.shownText = view->toPlainText();
+      // What the user gets who selects all of it and copies it.
+      view->selectAll();
+      view->copy();
+      seen.shownText = QApplication::clipboard()->text();
     }
     seen.frame = box->frameGeometry();
     seen.screen = box->screen()->availableGeometry();

@@ -31,8 +31,11 @@ TEST(FilterNumericKey, DecidesEachTypedCharacter) {
       {u',', u"1.5", u'.', kDropped},
       // With '.' as the separator a comma already in the text does not count.
       {u',', u"1,5", u'.', u'.'},
-      {u'.', u"1", u'.', kDropped},
-      {u'.', u"1", u',', kDropped},
+      // The '.' key types the separator as the comma key does.
+      {u'.', u"1", u'.', u'.'},
+      {u'.', u"1", u',', u','},
+      {u'.', u"1,5", u',', kDropped},
+      {u'.', u"1.5", u'.', kDropped},
       {u'+', u"", u',', kDropped},
       {u'-', u"", u',', kDropped},
       {u'E', u"1", u',', kDropped},

@@ -50,9 +50,19 @@ def use_the_calculator(app):
     start = results(frame, ("СОР", "ОР", "ХОР"))
     check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
 
-    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+    # The '.' key types the separator as the comma key does.
+    for field, typed in zip(fields, ("0.05", "0,184", "0,074")):
         click(field)
         xdotool("type", "--delay", "30", typed)
+    check(poll(lambda: fields[0].queryText().getText(0, -1) == "0,05", 5),
+          f"0.05 typed with the '.' key reads {fields[0].queryText().getText(0, -1)}")
+    # Keys with Alt or Super held are commands, and nothing takes these.
+    click(fields[1])
+    xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma")
+    time.sleep(0.3)
+    check(fields[1].queryText().getText(0, -1) == "0,184",
+          f"Alt+minus, Super+a, Alt+Shift+5 and Alt+comma leave B as it was: "
+          f"{fields[1].queryText().getText(0, -1)}")
     click(button)
     expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
     check(poll(lambda: results(frame) == expected, 5),
@@ -97,7 +107,8 @@ def paste_a_full_field(accessible, fields, button):
     # Reported, not judged: timings belong in benchmarks.
     print(f"info the box came {time.monotonic() - started:.2f} s after the click", flush=True)
     view = find(box, pyatspi.ROLE_TEXT)
-    shown = view.queryText().getText(0, -1) if view else None
+    # The view holds a long line in pieces of a few screen lines each.
+    shown = view.queryText().getText(0, -1).replace("\n", "") if view else None
     check(shown == f"'{full}' is not a valid floating point value.",
           f"the box holds the whole message: {len(shown or '')} characters")
     box_window = wait_for(lambda: windows_named(TITLE)[1:], "the box window")[0]

@@ -1,0 +1,54 @@
+"""Starts the program as users may: with no display to open, and with a
+command line, which it ignores; Qt's own options included."""
+
+import os
+import subprocess
+
+import pyatspi
+
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_app, caption, check,
+                         client_geometry, close_with_alt_f4, find, start_openbox, wait_for,
+                         windows_named)
+
+
+def without_a_display(program):
+    for what, display in (("no DISPLAY", None), ("a display nobody serves", ":4242")):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        if display:
+            env["DISPLAY"] = display
+        done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30)
+        lines = done.stderr.splitlines()
+        check(done.returncode == 1, f"{what}: exit code {done.returncode}")
+        check(len(lines) == 1 and "display" in lines[0] and "xvfb-run" in lines[0],
+              f"{what}: one line on stderr: {done.stderr!r}")
+
+
+def with_qt_options(program):
+    openbox = start_openbox()
+    app = subprocess.Popen([program, "-qwindowtitle", "XYZ", "-reverse", "-style", "windows"],
+                           env=dict(os.environ, **PROGRAM_ENVIRONMENT))
+    try:
+        window = wait_for(lambda: windows_named(TITLE), "the calculator window")[0]
+        check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
+              f"caption: {caption(window)}")
+        accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible app")
+        frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+        field = wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name="A"), "field A")
+        left = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+        client_left = client_geometry(window)[0]
+        check(left - client_left == 40, f"field A stands {left - client_left} px from the left")
+        close_with_alt_f4(window, app)
+    finally:
+        if app.poll() is None:
+            app.kill()
+        openbox.terminate()
+
+
+if __name__ == "__main__":
+    from e2e_helpers import failures
+    import sys
+    without_a_display(sys.argv[1])
+    with_qt_options(sys.argv[1])
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
