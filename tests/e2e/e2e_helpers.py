@@ -120,8 +120,13 @@ PROGRAM_ENVIRONMENT = dict(LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="", QT_QPA_
 
 
 def start_openbox():
-    openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(window_manager_running, "openbox", timeout=60.0)
+    openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+    if not poll(window_manager_running, 60.0):
+        status = openbox.poll()
+        said = openbox.communicate(timeout=5)[1] if status is not None else "(still running)"
+        raise SystemExit(f"FAIL timed out waiting for openbox on {os.environ.get('DISPLAY')}: "
+                         f"exit status {status}, said {said!r}")
     return openbox
 
 

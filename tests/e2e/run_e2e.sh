@@ -14,5 +14,19 @@ esac
 export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
 program=$(realpath "$2")
 screen=${3:-1024x768}
-exec xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" \
-  dbus-run-session -- /usr/bin/python3 "$script" "$program" "${@:4}"
+
+# The server picks a free display itself and says which once it is ready
+# (-displayfd), so that servers started at the same moment by other test
+# runs never end up sharing one, as with xvfb-run's --auto-servernum.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$ready" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
+for _ in $(seq 300); do
+  [[ $(wc -l <"$ready") -ge 1 ]] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+display=$(head -n 1 "$ready")
+[[ -n $display ]] || { echo "FAIL Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$display" dbus-run-session -- /usr/bin/python3 "$script" "$program" "${@:4}"
