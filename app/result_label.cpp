@@ -28,11 +28,13 @@ int ResultLabel::RoomInParent() const {
 void ResultLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
   if (!IsCut()) return;
-  // Over the last characters that fit: the mark that more follows.
+  // After the last whole character that leaves room for it: the mark that
+  // more follows, over whatever the label drew there.
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+  const int cut = fontMetrics().horizontalAdvance(shown.chopped(kEllipsis.size()));
   QPainter painter(this);
-  const int markWidth = fontMetrics().horizontalAdvance(kEllipsis);
-  const QRect mark(width() - markWidth, 0, markWidth, height());
-  painter.fillRect(mark, palette().brush(backgroundRole()));
+  const QRect rest(cut, 0, width() - cut, height());
+  painter.fillRect(rest, palette().brush(backgroundRole()));
   painter.setPen(palette().color(foregroundRole()));
-  painter.drawText(mark, int(alignment()), kEllipsis);
+  painter.drawText(rest, int(alignment()), kEllipsis);
 }

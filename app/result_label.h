@@ -2,7 +2,8 @@
 
 // A result label: sizes itself to its text, keeping its left edge, as the
 // calculator's labels do. A text too wide for the group box it stands in is
-// cut at the box's inner edge and ends in "…" there, so that a cut number
+// cut at the box's inner edge and ends in "…" there, after the last whole
+// character that fits, so that a cut number
 // never reads as a whole one; the label keeps the whole text, which stays
 // selectable, copyable, readable by a screen reader and shown as its tooltip.
 

@@ -597,18 +597,22 @@ class CalculatorWindowTest : public QObject {
       }
       QVERIFY2(label->geometry().right() == group->contentsRect().right(), name);
       QCOMPARE(label->toolTip(), label->text());
-      // The label's last pixels show "…" on the window's grey.
-      const QString ellipsis = QStringLiteral("…");
-      const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      const int markWidth = label->fontMetrics().horizontalAdvance(ellipsis);
-      QImage expected(markWidth, label->height(), QImage::Format_RGB32);
+      // The label shows what fits of the text, in whole characters, then
+      // "…", on the window's grey.
+      const QString fits =
+          label->fontMetrics().elidedText(label->text(), Qt::ElideRight, label->width());
+      QVERIFY2(fits.endsWith(QStringLiteral("…")) && fits.size() > 8, qPrintable(fits));
+      QVERIFY2(label->text().startsWith(fits.chopped(1)), qPrintable(fits));
+      const int fitsWidth = label->fontMetrics().horizontalAdvance(fits.chopped(1));
+      const QRect rest(fitsWidth, 0, label->width() - fitsWidth, label->height());
+      QImage expected(rest.size(), QImage::Format_RGB32);
       expected.fill(label->palette().color(QPalette::Window));
       QPainter painter(&expected);
       painter.setFont(label->font());
       painter.setPen(label->palette().color(QPalette::WindowText));
-      painter.drawText(expected.rect(), int(label->alignment()), ellipsis);
+      painter.drawText(expected.rect(), int(label->alignment()), QStringLiteral("…"));
       painter.end();
-      QCOMPARE(shown.copy(label->width() - markWidth, 0, markWidth, label->height()), expected);
+      QCOMPARE(label->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(rest), expected);
     }
   }
 
