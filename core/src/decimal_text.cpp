@@ -4,13 +4,12 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <system_error>
+
+#include "big_integer.h"
+#include "rounding.h"
+#include "uint128.h"
 
 namespace core {
 namespace {
@@ -67,10 +66,14 @@ constexpr int kRoundedDigits = 18;
 constexpr int kMaxFixedExponent = 15;
 constexpr int kMinFixedExponent = -3;
 
-// Up to 19 digits fit a 64-bit integer, and powers of ten up to 10^27
-// (2^27 x 5^27, 5^27 < 2^64) fit the 64-bit significand exactly.
+// Up to 19 digits fit a 64-bit integer, and powers of five up to 5^27 fit 63
+// bits: such a text's value is one exact 128-bit product or quotient.
 constexpr int kMaxExactDigits = 19;
-constexpr int kMaxExactPowerOfTen = 27;
+constexpr int kMaxExactPowerOfFive = 27;
+
+// The general reading divides to a quotient of at least this many bits: two
+// more than the significand, so the remainder only has to say "above".
+constexpr int kQuotientBits = 66;
 
 template <typename T, std::size_t N>
 constexpr std::array<T, N> Powers(T base) {
@@ -78,46 +81,53 @@ constexpr std::array<T, N> Powers(T base) {
   T power = 1;
   for (auto& p : powers) {
     p = power;
-    power *= base;
+    power = power * base;
   }
   return powers;
 }
 
-constexpr auto kPowersOfTen = Powers<Extended, kMaxExactPowerOfTen + 1>(10);
+constexpr auto kPowersOfFive64 = Powers<std::uint64_t, kMaxExactPowerOfFive + 1>(5);
 
-// Converts significant digits times 10^exponent, both already checked, to
-// the nearest Extended. Returns false when the value is beyond the range.
-bool DigitsToExtended(std::string& digits, std::int64_t exponent, Extended& out) {
+// The digits times 10^exponent, both already checked, rounded once to the
+// nearest Extended with exact integer arithmetic: times 5^exponent, or
+// divided by 5^-exponent to a quotient of kQuotientBits bits or more whose
+// remainder breaks ties. Returns false when the value is beyond the range.
+bool DigitsToExtended(std::string_view digits, std::int64_t exponent, Extended& out) {
   // Nonzero extended values lie between 10^-4951 and 10^4933: one this far
-  // out is an overflow or zero, and the library never sees a huge exponent.
+  // out is an overflow or zero, and the big integers stay bounded.
   constexpr std::int64_t kFarOutside = 5000;
   const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size());
   if (magnitude > kFarOutside) return false;
   if (magnitude < -kFarOutside) {
-    out = 0;
+    out = Extended();
     return true;
   }
-  digits += 'e';
-  digits += std::to_string(exponent);
-  const char* first = digits.data();
-  const char* last = first + digits.size();
-  const auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
-  if (ec == std::errc() && end == last) return true;
-  if (ec == std::errc::result_out_of_range && magnitude <= 0) {
-    // from_chars reports a result below the normal range as out of range and
-    // gives no value; strtold rounds it to the correct denormal. The text is
-    // ASCII digits and an exponent without a decimal point, which no locale
-    // reads differently.
-    out = std::strtold(first, nullptr);
-    return true;
+  const int e = static_cast<int>(exponent);
+  detail::BigInteger n = detail::BigInteger::FromDigits(digits);
+  if (e >= 0) {
+    n.MultiplyByPowerOfFive(e);
+    const int low = std::max(n.BitWidth() - 127, 0);
+    out = detail::RoundToExtended(false, n.BitsFrom(low), e + low, n.AnyBitBelow(low));
+  } else {
+    detail::BigInteger d(1);
+    d.MultiplyByPowerOfFive(-e);
+    // n x 2^shift / d lies in [2^(kQuotientBits - 1), 2^(kQuotientBits + 1)).
+    const int shift = kQuotientBits + d.BitWidth() - n.BitWidth();
+    if (shift >= 0) {
+      n.ShiftLeft(shift);
+    } else {
+      d.ShiftLeft(-shift);
+    }
+    const detail::Uint128 quotient = detail::DivideSmallQuotient(n, d, kQuotientBits + 2);
+    out = detail::RoundToExtended(false, quotient, e - shift, !n.IsZero());
   }
-  return false;
+  return out.IsFinite();
 }
 
 // The value of the digits, integer and fraction together, times
-// 10^(exponent - fraction digits), for few digits and a small exponent: both
-// factors are then exact and one multiplication or division rounds once,
-// correctly. Returns false where that does not hold.
+// 10^(exponent - fraction digits), for few digits and a small exponent: one
+// exact 128-bit product, or a 128-bit quotient of 65 bits or more with its
+// remainder. Returns false where that does not hold.
 bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
   std::uint64_t significand = 0;
   int count = 0;
@@ -125,24 +135,34 @@ bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) 
     for (const char16_t c : part) {
       if (count == 0 && c == u'0') continue;
       if (++count > kMaxExactDigits) return false;
-      significand = significand * 10 + (c - u'0');
+      significand = significand * 10 + static_cast<std::uint64_t>(c - u'0');
     }
   }
   if (significand == 0) {
-    out = 0;
+    out = Extended();
     return true;
   }
   const std::int64_t exponent =
       scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size());
-  if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen) return false;
-  const Extended digits = static_cast<Extended>(significand);
-  const auto power = static_cast<std::size_t>(exponent >= 0 ? exponent : -exponent);
-  out = exponent >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[power];
+  if (exponent < -kMaxExactPowerOfFive || exponent > kMaxExactPowerOfFive) return false;
+  const int e = static_cast<int>(exponent);
+  if (e >= 0) {
+    const auto power = kPowersOfFive64[static_cast<std::size_t>(e)];
+    out = detail::RoundToExtended(false, detail::Uint128::Product(significand, power), e);
+    return true;
+  }
+  // The numerator fills 128 bits, so the quotient has at least 65.
+  const int shift = 128 - static_cast<int>(std::bit_width(significand));
+  const detail::Uint128 numerator = detail::Uint128(significand) << shift;
+  const detail::Uint128 divisor(kPowersOfFive64[static_cast<std::size_t>(-e)]);
+  const detail::Uint128 quotient = numerator / divisor;
+  const bool inexact = numerator - quotient * divisor != detail::Uint128(0);
+  out = detail::RoundToExtended(false, quotient, e - shift, inexact);
   return true;
 }
 
-// The same for any number of digits and any exponent, through the library's
-// correctly rounded conversion. Returns false for a value beyond the range.
+// The same for any number of digits and any exponent. Returns false for a
+// value beyond the range.
 bool LongDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
   std::string digits;
   std::int64_t dropped = 0;  // significant digits left out, counted for the exponent
@@ -159,7 +179,7 @@ bool LongDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
     }
   }
   if (digits.empty()) {
-    out = 0;
+    out = Extended();
     return true;
   }
   if (droppedNonZero) {
@@ -178,50 +198,42 @@ struct RoundedDigits {
   int exponent;
 };
 
-__extension__ using Uint128 = unsigned __int128;
+constexpr auto kPowersOfFive128 = Powers<detail::Uint128, 56>(5);      // 5^55 < 2^128
+constexpr auto kPowersOfTen128 = Powers<detail::Uint128, 39>(10);      // 10^38 < 2^128
+constexpr std::uint64_t kTenToTheRounded = 1'000'000'000'000'000'000;  // 10^18
+static_assert(kTenToTheRounded == kPowersOfTen128[kRoundedDigits].low());
 
-constexpr auto kPowersOfFive128 = Powers<Uint128, 56>(5);  // 5^55 < 2^128
-constexpr auto kPowersOfTen128 = Powers<Uint128, 39>(10);  // 10^38 < 2^128
-
-int BitWidth(Uint128 n) {
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  return high != 0 ? 64 + static_cast<int>(std::bit_width(high))
-                   : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(n)));
+void WriteDigits(std::uint64_t n, RoundedDigits& out) {
+  for (int i = kRoundedDigits - 1; i >= 0; --i) {
+    out.digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
 }
 
 // Most levels and prices are m x 2^e with an integer m x 5^-e (or m x 2^e)
 // that fits 128 bits; its decimal digits are then exact integer arithmetic.
 // Returns false where it does not fit.
 bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
-  // The x87 format: the 64-bit significand with its integer bit, then the
-  // sign and the 15-bit biased exponent; denormals have exponent field 0 and
-  // the scale of the smallest normal.
-  constexpr int kExponentBias = 16383;
-  constexpr int kFractionBits = 63;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&magnitude);
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::uint16_t biased = 0;
-  std::memcpy(&biased, bytes + sizeof significand, sizeof biased);
-  biased &= 0x7FFF;  // drop the sign
-  int exponent = (biased == 0 ? 1 : biased) - kExponentBias - kFractionBits;
+  detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  std::uint64_t significand = u.significand;
+  int exponent = u.exponent;
   assert(significand != 0);  // zero never reaches here: it has no digits
   const int zeros = std::countr_zero(significand);
   significand >>= zeros;
   exponent += zeros;
 
   // magnitude = n x 10^scale
-  Uint128 n = significand;
+  detail::Uint128 n = significand;
   int scale = 0;
   const int bits = static_cast<int>(std::bit_width(significand));
   if (exponent >= 0) {
     if (bits + exponent > 128) return false;
-    n <<= exponent;
+    n = n << exponent;
   } else {
     if (-exponent >= static_cast<int>(kPowersOfFive128.size())) return false;
-    const Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
-    if (bits + BitWidth(power) > 128) return false;
-    n *= power;
+    const detail::Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
+    if (bits + detail::BitWidth(power) > 128) return false;
+    n = n * power;
     scale = exponent;
   }
 
@@ -231,40 +243,81 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
     ++count;
   }
   if (count > kRoundedDigits) {
-    const Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
-    const Uint128 quotient = n / unit;
-    const Uint128 remainder = n - quotient * unit;
+    const detail::Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
+    const detail::Uint128 quotient = n / unit;
+    const detail::Uint128 remainder = n - quotient * unit;
     n = quotient;
-    const Uint128 half = unit / 2;
-    if (remainder > half || (remainder == half && (n & 1) != 0)) ++n;
+    const detail::Uint128 half = unit >> 1;
+    if (remainder > half || (remainder == half && (n.low() & 1) != 0)) n = n + 1;
     if (n == kPowersOfTen128[kRoundedDigits]) {
       n = kPowersOfTen128[kRoundedDigits - 1];
       ++count;
     }
   } else {
-    n *= kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
+    n = n * kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
   }
-  auto digits = static_cast<std::uint64_t>(n);
-  for (int i = kRoundedDigits - 1; i >= 0; --i) {
-    out.digits[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  WriteDigits(n.low(), out);
   out.exponent = count + scale;
   return true;
 }
 
-// The general way, through the library's correctly rounded conversion.
-void LibraryRoundedDigits(Extended magnitude, RoundedDigits& out) {
-  // "d.ddddddddddddddddde-123"
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, kRoundedDigits - 1);
-  out.digits[0] = buffer[0];
-  std::copy(buffer + 2, buffer + 1 + kRoundedDigits, out.digits + 1);
-  const char* e = buffer + 1 + kRoundedDigits;  // at the 'e'
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, result.ptr, exponent);
-  out.exponent = exponent + 1;
+// floor(e x log10(2)), or one less: the retries below settle it.
+int EstimatedDecimalExponent(int binaryExponent) {
+  constexpr std::int64_t kLog10Of2Times2To32 = 1'292'913'986;
+  return static_cast<int>((binaryExponent * kLog10Of2Times2To32) >> 32);
+}
+
+// Every finite value, through big integers: the 18-digit integer nearest to
+// magnitude x 10^t is the quotient of m x 5^t x 2^(e + t) by the powers of
+// five and two that are negative, rounded by comparing twice the remainder
+// with the divisor. t comes from an estimate of the decimal exponent and is
+// corrected once if the quotient does not have 18 digits.
+void GeneralRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  const int binaryExponent = static_cast<int>(std::bit_width(u.significand)) - 1 + u.exponent;
+  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
+  for (;;) {
+    detail::BigInteger numerator(u.significand);
+    if (t >= 0) numerator.MultiplyByPowerOfFive(t);
+    const int twos = u.exponent + t;
+    if (twos >= 0) numerator.ShiftLeft(twos);
+    std::uint64_t digits = 0;
+    int comparedWithHalf = 0;  // the remainder against half the divisor
+    if (t >= 0 && twos < 0) {
+      // A power of two as divisor: the quotient and remainder are bits.
+      const int low = -twos;
+      digits = numerator.BitsFrom(low).low();
+      const bool halfBit = (numerator.BitsFrom(low - 1).low() & 1) != 0;
+      const bool below = numerator.AnyBitBelow(low - 1);
+      comparedWithHalf = !halfBit ? -1 : (below ? 1 : 0);
+    } else {
+      detail::BigInteger divisor(1);
+      if (t < 0) divisor.MultiplyByPowerOfFive(-t);
+      if (twos < 0) divisor.ShiftLeft(-twos);
+      // The quotient is below 10^19 < 2^64.
+      digits = detail::DivideSmallQuotient(numerator, divisor, 64).low();
+      numerator.ShiftLeft(1);
+      const auto order = numerator <=> divisor;
+      comparedWithHalf = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    if (digits >= kTenToTheRounded) {
+      --t;
+      continue;
+    }
+    if (digits < kTenToTheRounded / 10) {
+      ++t;
+      continue;
+    }
+    if (comparedWithHalf > 0 || (comparedWithHalf == 0 && (digits & 1) != 0)) ++digits;
+    int exponent = kRoundedDigits - t;
+    if (digits == kTenToTheRounded) {
+      digits /= 10;
+      ++exponent;
+    }
+    WriteDigits(digits, out);
+    out.exponent = exponent;
+    return;
+  }
 }
 
 std::u16string ConversionMessage(std::u16string_view text) {
@@ -325,11 +378,10 @@ ScannedNumber ScanDecimalText(std::u16string_view text, char16_t separator) {
 
 DecimalForm ToDecimalForm(Extended value) {
   DecimalForm form;
-  if (value == 0) return form;
-  form.negative = std::signbit(value);
+  if (value.IsZero()) return form;
+  form.negative = value.negative();
   RoundedDigits rounded;
-  if (!ExactRoundedDigits(std::fabs(value), rounded))
-    LibraryRoundedDigits(std::fabs(value), rounded);
+  if (!ExactRoundedDigits(value.Abs(), rounded)) GeneralRoundedDigits(value.Abs(), rounded);
   form.exponent = rounded.exponent;
 
   char* const digits = rounded.digits;
@@ -355,7 +407,7 @@ DecimalForm ToDecimalForm(Extended value) {
 Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
   const detail::ScannedNumber scanned = detail::ScanDecimalText(text, separator);
   if (!scanned.valid) throw ConversionError(text);
-  Extended magnitude = 0;
+  Extended magnitude;
   if (!ShortDigitsToExtended(scanned, magnitude) && !LongDigitsToExtended(scanned, magnitude)) {
     throw ConversionError(text);
   }
@@ -363,8 +415,8 @@ Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
 }
 
 std::u16string FormatGeneralText(Extended value, char16_t separator) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+  if (value.IsNaN()) return u"NAN";
+  if (value.IsInfinity()) return value.negative() ? u"-INF" : u"INF";
   const detail::DecimalForm form = detail::ToDecimalForm(value);
   if (form.digits.empty()) return u"0";
 

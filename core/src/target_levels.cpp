@@ -1,37 +1,40 @@
 #include "core/target_levels.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace core {
 namespace {
 
-// The ratios are the doubles nearest the decimals, widened: a long double
-// literal would be a different, closer number and change the results.
+// The ratios are the doubles nearest the decimals, widened: the extended
+// value nearest the decimal would be a different, closer number and change
+// the results.
 constexpr double kCopRatio = 0.618;
 constexpr double kOpRatio = 1.0;
 constexpr double kXopRatio = 1.6180339887;
 
 // Rounding to float gives infinity from here on (the midpoint between
-// FLT_MAX and 2^128 rounds to the even 2^128).
-constexpr Extended kSingleOverflowEdge = 0x1p128L - 0x1p103L;
+// FLT_MAX and 2^128 rounds to the even 2^128): 2^128 - 2^103, that is 25 ones
+// followed by 103 zeros.
+constexpr Extended kSingleOverflowEdge =
+    Extended::FromBits(false, Extended::kExponentBias + 127, 0xFFFF'FF80'0000'0000);
 
 constexpr int kShownDecimals = 3;
 
 Extended Checked(Extended value) {
-  if (!std::isfinite(value)) throw OverflowError();
+  if (!value.IsFinite()) throw OverflowError();
   return value;
 }
 
 float Level(Extended swing, double ratio, Extended c) {
-  const Extended level = Checked(Checked(swing * static_cast<Extended>(ratio)) + c);
-  if (std::fabs(level) >= kSingleOverflowEdge) throw OverflowError();
-  return static_cast<float>(level);
+  const Extended level = Checked(Checked(swing * Extended(ratio)) + c);
+  if (level.Abs() >= kSingleOverflowEdge) throw OverflowError();
+  return level.ToFloat();
 }
 
 // The general text cut after three decimals. A scientific text keeps its
 // exponent, which alone tells the magnitude of a very small or large level.
 std::u16string LevelText(float level, char16_t separator) {
-  const std::u16string text = FormatGeneralText(level, separator);
+  const std::u16string text = FormatGeneralText(Extended(level), separator);
   const std::size_t e = text.find(u'E');
   if (e == std::u16string::npos) return CutDecimals(text, kShownDecimals);
   return CutDecimals(std::u16string_view(text).substr(0, e), kShownDecimals) + text.substr(e);

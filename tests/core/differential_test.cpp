@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/decimal_text.h"
+#include "core/extended_x87.h"
 #include "core/target_levels.h"
 
 namespace {
@@ -619,7 +620,7 @@ TEST(DifferentialTest, ReadingMatchesMpfr) {
       return "case " + std::to_string(i) + ", separator '" + separator + "', text '" + n.text + "'";
     };
     try {
-      const long double actual = core::ParseDecimalText(Widen(n.text), separator);
+      const long double actual = core::ToX87(core::ParseDecimalText(Widen(n.text), separator));
       if (expected.refused) {
         ADD_FAILURE() << input() << ": expected ConversionError, got " << Describe(actual);
         ++failures;
@@ -692,7 +693,7 @@ TEST(DifferentialTest, GeneralTextMatchesMpfr) {
     // Half extended values, half single values as the levels arrive.
     const long double value = i % 2 == 0 ? RandomExtendedToWrite(rng) : RandomFiniteFloat(rng);
     const std::string expected = ExpectedGeneralText(value, separator);
-    const std::u16string actual = core::FormatGeneralText(value, separator);
+    const std::u16string actual = core::FormatGeneralText(core::FromX87(value), separator);
     if (actual != Widen(expected)) {
       ADD_FAILURE() << "case " << i << ", separator '" << separator << "', value "
                     << Describe(value) << ": expected '" << expected << "', got '" << Narrow(actual)
@@ -854,7 +855,8 @@ TEST(DifferentialTest, TargetsMatchMpfr) {
 
     if (anyEmpty || refused != nullptr) continue;
     try {
-      const core::Levels got = core::ComputeLevels(readA.value, readB.value, readC.value);
+      const core::Levels got = core::ComputeLevels(
+          core::FromX87(readA.value), core::FromX87(readB.value), core::FromX87(readC.value));
       const float gotLevel[3] = {got.cop, got.op, got.xop};
       if (levels.overflow) {
         ADD_FAILURE() << input() << ": ComputeLevels gave no OverflowError";
