@@ -8,6 +8,7 @@
 #include <string>
 
 #include "big_integer.h"
+#include "raise.h"
 #include "rounding.h"
 #include "uint128.h"
 
@@ -404,14 +405,20 @@ DecimalForm ToDecimalForm(Extended value) {
 
 }  // namespace detail
 
-Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
+std::optional<Extended> TryParseDecimalText(std::u16string_view text, char16_t separator) {
   const detail::ScannedNumber scanned = detail::ScanDecimalText(text, separator);
-  if (!scanned.valid) throw ConversionError(text);
+  if (!scanned.valid) return std::nullopt;
   Extended magnitude;
   if (!ShortDigitsToExtended(scanned, magnitude) && !LongDigitsToExtended(scanned, magnitude)) {
-    throw ConversionError(text);
+    return std::nullopt;
   }
   return scanned.negative ? -magnitude : magnitude;
+}
+
+Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
+  const std::optional<Extended> value = TryParseDecimalText(text, separator);
+  if (!value) detail::Raise(ConversionError(text));
+  return *value;
 }
 
 std::u16string FormatGeneralText(Extended value, char16_t separator) {

@@ -1,6 +1,10 @@
 #include "core/target_levels.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "raise.h"
 
 namespace core {
 namespace {
@@ -20,14 +24,12 @@ constexpr Extended kSingleOverflowEdge =
 
 constexpr int kShownDecimals = 3;
 
-Extended Checked(Extended value) {
-  if (!value.IsFinite()) throw OverflowError();
-  return value;
-}
-
-float Level(Extended swing, double ratio, Extended c) {
-  const Extended level = Checked(Checked(swing * Extended(ratio)) + c);
-  if (level.Abs() >= kSingleOverflowEdge) throw OverflowError();
+// The level, or nothing when it or an intermediate result overflows.
+std::optional<float> Level(Extended swing, double ratio, Extended c) {
+  const Extended projected = swing * Extended(ratio);
+  if (!projected.IsFinite()) return std::nullopt;
+  const Extended level = projected + c;
+  if (!level.IsFinite() || level.Abs() >= kSingleOverflowEdge) return std::nullopt;
   return level.ToFloat();
 }
 
@@ -42,27 +44,60 @@ std::u16string LevelText(float level, char16_t separator) {
 
 }  // namespace
 
+std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c) {
+  const Extended swing = b - a;
+  if (!swing.IsFinite()) return std::nullopt;
+  const std::optional<float> xop = Level(swing, kXopRatio, c);
+  const std::optional<float> op = Level(swing, kOpRatio, c);
+  const std::optional<float> cop = Level(swing, kCopRatio, c);
+  if (!xop || !op || !cop) return std::nullopt;
+  return Levels{*cop, *op, *xop};
+}
+
 Levels ComputeLevels(Extended a, Extended b, Extended c) {
-  const Extended swing = Checked(b - a);
-  Levels levels{};
-  levels.xop = Level(swing, kXopRatio, c);
-  levels.op = Level(swing, kOpRatio, c);
-  levels.cop = Level(swing, kCopRatio, c);
-  return levels;
+  const std::optional<Levels> levels = TryComputeLevels(a, b, c);
+  if (!levels) detail::Raise(OverflowError());
+  return *levels;
+}
+
+TargetsOutcome TryCalculateTargets(std::u16string_view a, std::u16string_view b,
+                                   std::u16string_view c, char16_t separator) {
+  TargetsOutcome outcome;
+  outcome.texts = BareTargetTexts();
+  if (b.empty() || a.empty() || c.empty()) return outcome;
+  std::optional<Extended> values[3];  // B, A, C: the order of reading
+  const std::u16string_view fields[3] = {b, a, c};
+  for (int i = 0; i < 3; ++i) {
+    values[i] = TryParseDecimalText(fields[i], separator);
+    if (!values[i]) {
+      outcome.error = TargetsError::kConversion;
+      outcome.refused = fields[i];
+      return outcome;
+    }
+  }
+  const std::optional<Levels> levels = TryComputeLevels(*values[1], *values[0], *values[2]);
+  if (!levels) {
+    outcome.error = TargetsError::kOverflow;
+    return outcome;
+  }
+  outcome.texts.cop += LevelText(levels->cop, separator);
+  outcome.texts.op += LevelText(levels->op, separator);
+  outcome.texts.xop += LevelText(levels->xop, separator);
+  return outcome;
 }
 
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
                              char16_t separator) {
-  TargetTexts texts = BareTargetTexts();
-  if (b.empty() || a.empty() || c.empty()) return texts;
-  const Extended valueB = ParseDecimalText(b, separator);
-  const Extended valueA = ParseDecimalText(a, separator);
-  const Extended valueC = ParseDecimalText(c, separator);
-  const Levels levels = ComputeLevels(valueA, valueB, valueC);
-  texts.cop += LevelText(levels.cop, separator);
-  texts.op += LevelText(levels.op, separator);
-  texts.xop += LevelText(levels.xop, separator);
-  return texts;
+  TargetsOutcome outcome = TryCalculateTargets(a, b, c, separator);
+  switch (outcome.error) {
+    case TargetsError::kConversion:
+      detail::Raise(ConversionError(outcome.refused));
+    case TargetsError::kOverflow:
+      detail::Raise(OverflowError());
+    case TargetsError::kNone:
+      break;
+  }
+  return std::move(outcome.texts);
 }
 
 TargetTexts BareTargetTexts() {

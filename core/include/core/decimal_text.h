@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class ConversionError : public std::runtime_error {
 //   ParseDecimalText(u",5", u',') == 0.5
 //   ParseDecimalText(u",", u',') == 0
 Extended ParseDecimalText(std::u16string_view text, char16_t separator);
+
+// ParseDecimalText for targets without exceptions (WebAssembly): the same
+// value, or std::nullopt where ParseDecimalText throws.
+//   TryParseDecimalText(u"1E5000", u',') == std::nullopt
+std::optional<Extended> TryParseDecimalText(std::u16string_view text, char16_t separator);
 
 // Writes a finite value as the shortest general text of at most 15
 // significant digits. The exact value is rounded once to 18 significant digits
