@@ -5,11 +5,12 @@
 # comparisons, the window tests on Qt's offscreen platform, and the
 # end-to-end tests under Xvfb with openbox and the accessibility bus; the
 # release build also installs the program into a prefix and builds, installs
-# (apt-get) and removes its Debian package.
+# (apt-get) and removes its Debian package. Then the core is built for
+# aarch64, WebAssembly and Windows and checked on the vectors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-packages.sh build core-tests end-to-end package install-tests
+scripts/install-packages.sh build core-tests end-to-end package install-tests cross-targets
 
 for preset in release asan; do
   echo "=== $preset"
@@ -17,3 +18,7 @@ for preset in release asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" --parallel 2
 done
+
+# The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (built
+# only) must reproduce the vectors the release tests wrote from MPFR.
+tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt

@@ -6,6 +6,8 @@
 #   end-to-end  Xvfb, a window manager, xdotool and the accessibility bus
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
+#   cross-targets  the core on other targets: GCC for aarch64 with qemu-user,
+#                  clang for WebAssembly (WASI) run by Node, MinGW-w64 for Windows
 set -euo pipefail
 
 declare -A groups=(
@@ -14,6 +16,7 @@ declare -A groups=(
   [end-to-end]="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
+  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs g++-mingw-w64-x86-64-posix"
 )
 
 missing=()

@@ -80,7 +80,10 @@ std::optional<std::string> Actual(const std::vector<std::string_view>& f) {
   if (f[0] == "P" && f.size() == 4) {
     const std::u16string text = Widen(f[2]);
     const std::optional<core::Extended> value = core::TryParseDecimalText(text, separator);
-    return value ? "=" + Hex(*value) : ConversionMessage(text);
+    if (!value) return ConversionMessage(text);
+    std::string bits = "=";
+    bits += Hex(*value);
+    return bits;
   }
   if (f[0] == "F" && f.size() == 4) {
     const std::optional<core::Extended> value = FromHex(f[2]);
