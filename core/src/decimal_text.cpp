@@ -262,10 +262,131 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
   return true;
 }
 
+// A positive value as s x 2^e with s in [2^127, 2^128): 128 bits of an
+// inexact value, for the fast way to the 18 digits.
+struct WideValue {
+  detail::Uint128 s;
+  int e;
+};
+
+// 10^(2^k) and 10^-(2^k), k = 0 to 12, rounded to 128 bits (to nearest):
+// their products make every 10^t the 18 digits need, |t| < 8192. Worked out
+// with exact rational arithmetic.
+constexpr int kPowerSteps = 13;
+constexpr WideValue kPowersOfTenUp[kPowerSteps] = {
+    {detail::Uint128(0xa000000000000000, 0x0000000000000000), -124},   // 10^1
+    {detail::Uint128(0xc800000000000000, 0x0000000000000000), -121},   // 10^2
+    {detail::Uint128(0x9c40000000000000, 0x0000000000000000), -114},   // 10^4
+    {detail::Uint128(0xbebc200000000000, 0x0000000000000000), -101},   // 10^8
+    {detail::Uint128(0x8e1bc9bf04000000, 0x0000000000000000), -74},    // 10^16
+    {detail::Uint128(0x9dc5ada82b70b59d, 0xf020000000000000), -21},    // 10^32
+    {detail::Uint128(0xc2781f49ffcfa6d5, 0x3cbf6b71c76b25fb), 85},     // 10^64
+    {detail::Uint128(0x93ba47c980e98cdf, 0xc66f336c36b10137), 298},    // 10^128
+    {detail::Uint128(0xaa7eebfb9df9de8d, 0xddbb901b98feeab8), 723},    // 10^256
+    {detail::Uint128(0xe319a0aea60e91c6, 0xcc655c54bc5058f9), 1573},   // 10^512
+    {detail::Uint128(0xc976758681750c17, 0x650d3d28f18b50ce), 3274},   // 10^1024
+    {detail::Uint128(0x9e8b3b5dc53d5de4, 0xa74d28ce329ace52), 6676},   // 10^2048
+    {detail::Uint128(0xc46052028a20979a, 0xc94c153f804a4a92), 13479},  // 10^4096
+};
+constexpr WideValue kPowersOfTenDown[kPowerSteps] = {
+    {detail::Uint128(0xcccccccccccccccc, 0xcccccccccccccccd), -131},    // 10^-1
+    {detail::Uint128(0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a4), -134},    // 10^-2
+    {detail::Uint128(0xd1b71758e219652b, 0xd3c36113404ea4a9), -141},    // 10^-4
+    {detail::Uint128(0xabcc77118461cefc, 0xfdc20d2b36ba7c3d), -154},    // 10^-8
+    {detail::Uint128(0xe69594bec44de15b, 0x4c2ebe687989a9b4), -181},    // 10^-16
+    {detail::Uint128(0xcfb11ead453994ba, 0x67de18eda5814af2), -234},    // 10^-32
+    {detail::Uint128(0xa87fea27a539e9a5, 0x3f2398d747b36224), -340},    // 10^-64
+    {detail::Uint128(0xddd0467c64bce4a0, 0xac7cb3f6d05ddbdf), -553},    // 10^-128
+    {detail::Uint128(0xc0314325637a1939, 0xfa911155fefb5309), -978},    // 10^-256
+    {detail::Uint128(0x9049ee32db23d21c, 0x7132d332e3f204d5), -1828},   // 10^-512
+    {detail::Uint128(0xa2a682a5da57c0bd, 0x87a601586bd3f699), -3529},   // 10^-1024
+    {detail::Uint128(0xceae534f34362de4, 0x492512d4f2ead2cc), -6931},   // 10^-2048
+    {detail::Uint128(0xa6dd04c8d2ce9fde, 0x2de38123a1c3cffc), -13734},  // 10^-4096
+};
+
 // floor(e x log10(2)), or one less: the retries below settle it.
 int EstimatedDecimalExponent(int binaryExponent) {
   constexpr std::int64_t kLog10Of2Times2To32 = 1'292'913'986;
   return static_cast<int>((binaryExponent * kLog10Of2Times2To32) >> 32);
+}
+
+// The top 128 bits of a x b, normalized; short of the exact product by less
+// than 2^-126 of it.
+WideValue Multiply(WideValue a, WideValue b) {
+  using detail::Uint128;
+  const Uint128 highHigh = Uint128::Product(a.s.high(), b.s.high());
+  const Uint128 highLow = Uint128::Product(a.s.high(), b.s.low());
+  const Uint128 lowHigh = Uint128::Product(a.s.low(), b.s.high());
+  const Uint128 lowLow = Uint128::Product(a.s.low(), b.s.low());
+  const Uint128 middle = Uint128(highLow.low()) + Uint128(lowHigh.low()) + Uint128(lowLow.high());
+  Uint128 top = highHigh + Uint128(highLow.high()) + Uint128(lowHigh.high()) + (middle >> 64);
+  int e = a.e + b.e + 128;
+  if (top.high() >> 63 == 0) {
+    top = top << 1 | Uint128(middle.low() >> 63);
+    --e;
+  }
+  return {top, e};
+}
+
+// 10^t from the table, short of it by less than 2^-121 of it.
+WideValue PowerOfTen(int t) {
+  WideValue power{detail::Uint128(1) << 127, -127};
+  const WideValue* const table = t >= 0 ? kPowersOfTenUp : kPowersOfTenDown;
+  unsigned magnitude = static_cast<unsigned>(t >= 0 ? t : -t);
+  assert(magnitude < (1u << kPowerSteps));
+  for (int k = 0; magnitude != 0; ++k, magnitude >>= 1) {
+    if ((magnitude & 1) != 0) power = Multiply(power, table[k]);
+  }
+  return power;
+}
+
+// Every finite value, the fast way: magnitude x 10^t to 128 bits, which is
+// within 2^-56 of the exact value below 10^19. When its fraction is that
+// close to 0, 1/2 or 1, the integer part or the rounding is in doubt and
+// this gives up (false) for the exact way; otherwise both are certain.
+bool ApproximateRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  using detail::Uint128;
+  // The fraction must stay this many bits of the unit away from a doubt.
+  constexpr int kDoubtBits = 48;
+  const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  const int leading = std::countl_zero(u.significand);
+  const std::uint64_t m = u.significand << leading;  // top bit set: full precision
+  const int binaryExponent = u.exponent - leading + 63;
+  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const WideValue power = PowerOfTen(t);
+    const Uint128 x =
+        Uint128::Product(m, power.s.high()) + Uint128(Uint128::Product(m, power.s.low()).high());
+    // x x 2^-shift ~ magnitude x 10^t, x at least 2^126.
+    const int shift = -(power.e + 64 + u.exponent - leading);
+    if (shift < 64 || shift >= 128) return false;
+    const std::uint64_t digits = (x >> shift).low();
+    if (digits >= kTenToTheRounded) {
+      --t;
+      continue;
+    }
+    if (digits < kTenToTheRounded / 10) {
+      ++t;
+      continue;
+    }
+    const Uint128 unit = Uint128(1) << shift;
+    const Uint128 fraction = x - (Uint128(digits) << shift);
+    const Uint128 doubt = Uint128(1) << (shift - kDoubtBits);
+    const Uint128 half = unit >> 1;
+    const Uint128 fromHalf = fraction > half ? fraction - half : half - fraction;
+    if (fraction < doubt || unit - fraction < doubt || fromHalf < doubt) return false;
+    const std::uint64_t rounded = digits + (fraction > half ? 1 : 0);
+    int exponent = kRoundedDigits - t;
+    std::uint64_t shown = rounded;
+    if (shown == kTenToTheRounded) {
+      shown /= 10;
+      ++exponent;
+    }
+    WriteDigits(shown, out);
+    out.exponent = exponent;
+    return true;
+  }
+  return false;
 }
 
 // Every finite value, through big integers: the 18-digit integer nearest to
@@ -377,12 +498,17 @@ ScannedNumber ScanDecimalText(std::u16string_view text, char16_t separator) {
   return scanned;
 }
 
-DecimalForm ToDecimalForm(Extended value) {
+DecimalForm ToDecimalForm(Extended value) { return ToDecimalForm(value, DigitsWay::kFastest); }
+
+DecimalForm ToDecimalForm(Extended value, DigitsWay way) {
   DecimalForm form;
   if (value.IsZero()) return form;
   form.negative = value.negative();
   RoundedDigits rounded;
-  if (!ExactRoundedDigits(value.Abs(), rounded)) GeneralRoundedDigits(value.Abs(), rounded);
+  if (way == DigitsWay::kBigIntegers || (!ExactRoundedDigits(value.Abs(), rounded) &&
+                                         !ApproximateRoundedDigits(value.Abs(), rounded))) {
+    GeneralRoundedDigits(value.Abs(), rounded);
+  }
   form.exponent = rounded.exponent;
 
   char* const digits = rounded.digits;

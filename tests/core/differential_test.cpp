@@ -84,6 +84,29 @@ TEST(DifferentialTest, GeneralTextMatchesMpfr) {
   }
 }
 
+// The big-integer way to the digits is taken only when the 128-bit
+// approximation is in doubt, which random values almost never are: here it
+// is taken for every value and must agree with the way checked above.
+TEST(DifferentialTest, BigIntegerDigitsMatchTheCheckedOnes) {
+  SCOPED_TRACE(SeedTrace());
+  Random rng(kSeed + 4);
+  int failures = 0;
+  for (long i = 0; i < 100'000 && failures < kMaxFailures; ++i) {
+    const long double value = i % 2 == 0 ? RandomExtendedToWrite(rng) : RandomFiniteFloat(rng);
+    const core::Extended x = core::FromX87(value);
+    const core::detail::DecimalForm checked = core::detail::ToDecimalForm(x);
+    const core::detail::DecimalForm slow =
+        core::detail::ToDecimalForm(x, core::detail::DigitsWay::kBigIntegers);
+    if (slow.digits != checked.digits || slow.exponent != checked.exponent ||
+        slow.negative != checked.negative) {
+      ADD_FAILURE() << "case " << i << ", value " << Describe(value) << ": 0." << checked.digits
+                    << "E" << checked.exponent << " the checked way, 0." << slow.digits << "E"
+                    << slow.exponent << " through big integers";
+      ++failures;
+    }
+  }
+}
+
 TEST(DifferentialTest, TargetsMatchMpfr) {
   SCOPED_TRACE(SeedTrace());
   Random rng(kSeed + 2);

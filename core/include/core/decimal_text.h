@@ -75,6 +75,11 @@ struct DecimalForm {
   int exponent = 0;
 };
 DecimalForm ToDecimalForm(Extended value);
+// The 18 digits come from exact 128-bit integers where the value allows, else
+// from a 128-bit approximation, else (when that is too close to a rounding
+// boundary to decide) from big integers. Tests reach the last way directly.
+enum class DigitsWay { kFastest, kBigIntegers };
+DecimalForm ToDecimalForm(Extended value, DigitsWay way);
 
 }  // namespace detail
 }  // namespace core
