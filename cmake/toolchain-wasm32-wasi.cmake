@@ -6,7 +6,6 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_FLAGS_INIT "--sysroot=/usr -fno-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "--sysroot=/usr")
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # The flag is needed by Node 18 (Debian's own) and accepted by later ones.
 set(CMAKE_CROSSCOMPILING_EMULATOR node --experimental-wasi-unstable-preview1
