@@ -238,9 +238,12 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
     scale = exponent;
   }
 
-  int count = 1;
-  while (count < static_cast<int>(kPowersOfTen128.size()) &&
-         n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
+  // n has floor((width - 1) log10 2) + 1 digits, or one more; 1233 / 2^12
+  // gives that floor exactly for every width up to 128.
+  constexpr int kLog10Of2Times2To12 = 1233;
+  int count = 1 + ((detail::BitWidth(n) - 1) * kLog10Of2Times2To12 >> 12);
+  if (count < static_cast<int>(kPowersOfTen128.size()) &&
+      n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
     ++count;
   }
   if (count > kRoundedDigits) {
