@@ -7,11 +7,13 @@
 # release build also installs the program into a prefix and builds, installs
 # (apt-get) and removes its Debian package, and builds the package as users
 # do from two clones of the commit, which must be the same byte for byte and
-# pass hardening-check and lintian.
+# pass hardening-check and lintian. Then the core is built for aarch64,
+# WebAssembly and Windows and checked on the vectors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks
+scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
+  cross-targets
 
 for preset in release asan; do
   echo "=== $preset"
@@ -19,3 +21,7 @@ for preset in release asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" --parallel 2
 done
+
+# The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (built
+# only) must reproduce the vectors the release tests wrote from MPFR.
+tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt

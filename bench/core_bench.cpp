@@ -1,12 +1,15 @@
-// The core against the C library doing the nearest job: strtold for reading,
-// snprintf("%.17Le") for the 18 correctly rounded digits of writing.
+// The core against the C library doing the nearest job on the x87's long
+// double: strtold for reading, snprintf("%.17Le") for the 18 correctly
+// rounded digits of writing.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/decimal_text.h"
+#include "core/extended_x87.h"
 #include "core/target_levels.h"
 
 namespace {
@@ -19,9 +22,19 @@ const char* const kShortTextsC[] = {"0.184", "0.05", "1.6180339887", "12345.678"
 // What the program formats: levels, single values widened.
 const core::Extended kLevels[] = {0.156811997294426f, 0.208000004291534f, 0.29081654548645f, 4.0f,
                                   6.17999976384453e-5f};
-// Values using all 64 significand bits, which take the library's general path.
-const core::Extended kExtendedValues[] = {0.156811997294426L, 0.208000004291534L, 1.6180339887L,
-                                          1e-300L, 6.17999976384453e-5L};
+// Values using all 64 significand bits, which take the general path.
+const core::Extended kExtendedValues[] = {core::ParseDecimalText(u"0,156811997294426", u','),
+                                          core::ParseDecimalText(u"0,208000004291534", u','),
+                                          core::ParseDecimalText(u"1,6180339887", u','),
+                                          core::ParseDecimalText(u"1E-300", u','),
+                                          core::ParseDecimalText(u"6,17999976384453E-5", u',')};
+// Far from 1, where the digits need big integers: the largest value, a
+// denormal and two large and small exponents.
+const core::Extended kFarValues[] = {core::Extended::FromBits(false, 0x7FFE, ~std::uint64_t{0}),
+                                     core::Extended::FromBits(false, 0, 0x0123'4567'89AB'CDEF),
+                                     core::ParseDecimalText(u"1,2345678901234567E4000", u','),
+                                     core::ParseDecimalText(u"9,87654321E-3000", u','),
+                                     core::ParseDecimalText(u"3,14159265358979E300", u',')};
 
 void BM_CalculateTargets(benchmark::State& state) {
   for (auto _ : state) {
@@ -56,19 +69,21 @@ void BM_FormatGeneralText(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatGeneralText<kLevels>)->Name("BM_FormatGeneralText/levels");
 BENCHMARK(BM_FormatGeneralText<kExtendedValues>)->Name("BM_FormatGeneralText/extended");
+BENCHMARK(BM_FormatGeneralText<kFarValues>)->Name("BM_FormatGeneralText/far");
 
 template <const core::Extended (&kValues)[5]>
 void BM_Snprintf17Le(benchmark::State& state) {
   char buffer[64];
   for (auto _ : state) {
     for (const core::Extended value : kValues) {
-      benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.17Le", value));
+      benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.17Le", core::ToX87(value)));
       benchmark::ClobberMemory();
     }
   }
 }
 BENCHMARK(BM_Snprintf17Le<kLevels>)->Name("BM_Snprintf17Le/levels");
 BENCHMARK(BM_Snprintf17Le<kExtendedValues>)->Name("BM_Snprintf17Le/extended");
+BENCHMARK(BM_Snprintf17Le<kFarValues>)->Name("BM_Snprintf17Le/far");
 
 void BM_ParseLongDigits(benchmark::State& state) {
   std::u16string text = u"0,";

@@ -8,6 +8,8 @@
 #   install-tests  the validators of desktop entries and AppStream data
 #   package-checks  lintian, hardening-check (devscripts), and git and
 #                   diffoscope to build the package twice and compare
+#   cross-targets  the core on other targets: GCC for aarch64 with qemu-user,
+#                  clang for WebAssembly (WASI) run by Node, MinGW-w64 for Windows
 set -euo pipefail
 
 declare -A groups=(
@@ -17,6 +19,7 @@ declare -A groups=(
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"
+  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs g++-mingw-w64-x86-64-posix"
 )
 
 missing=()

@@ -4,13 +4,13 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <system_error>
+
+#include "big_integer.h"
+#include "raise.h"
+#include "rounding.h"
+#include "uint128.h"
 
 namespace core {
 namespace {
@@ -67,10 +67,14 @@ constexpr int kRoundedDigits = 18;
 constexpr int kMaxFixedExponent = 15;
 constexpr int kMinFixedExponent = -3;
 
-// Up to 19 digits fit a 64-bit integer, and powers of ten up to 10^27
-// (2^27 x 5^27, 5^27 < 2^64) fit the 64-bit significand exactly.
+// Up to 19 digits fit a 64-bit integer, and powers of five up to 5^27 fit 63
+// bits: such a text's value is one exact 128-bit product or quotient.
 constexpr int kMaxExactDigits = 19;
-constexpr int kMaxExactPowerOfTen = 27;
+constexpr int kMaxExactPowerOfFive = 27;
+
+// The general reading divides to a quotient of at least this many bits: two
+// more than the significand, so the remainder only has to say "above".
+constexpr int kQuotientBits = 66;
 
 template <typename T, std::size_t N>
 constexpr std::array<T, N> Powers(T base) {
@@ -78,46 +82,53 @@ constexpr std::array<T, N> Powers(T base) {
   T power = 1;
   for (auto& p : powers) {
     p = power;
-    power *= base;
+    power = power * base;
   }
   return powers;
 }
 
-constexpr auto kPowersOfTen = Powers<Extended, kMaxExactPowerOfTen + 1>(10);
+constexpr auto kPowersOfFive64 = Powers<std::uint64_t, kMaxExactPowerOfFive + 1>(5);
 
-// Converts significant digits times 10^exponent, both already checked, to
-// the nearest Extended. Returns false when the value is beyond the range.
-bool DigitsToExtended(std::string& digits, std::int64_t exponent, Extended& out) {
+// The digits times 10^exponent, both already checked, rounded once to the
+// nearest Extended with exact integer arithmetic: times 5^exponent, or
+// divided by 5^-exponent to a quotient of kQuotientBits bits or more whose
+// remainder breaks ties. Returns false when the value is beyond the range.
+bool DigitsToExtended(std::string_view digits, std::int64_t exponent, Extended& out) {
   // Nonzero extended values lie between 10^-4951 and 10^4933: one this far
-  // out is an overflow or zero, and the library never sees a huge exponent.
+  // out is an overflow or zero, and the big integers stay bounded.
   constexpr std::int64_t kFarOutside = 5000;
   const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size());
   if (magnitude > kFarOutside) return false;
   if (magnitude < -kFarOutside) {
-    out = 0;
+    out = Extended();
     return true;
   }
-  digits += 'e';
-  digits += std::to_string(exponent);
-  const char* first = digits.data();
-  const char* last = first + digits.size();
-  const auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
-  if (ec == std::errc() && end == last) return true;
-  if (ec == std::errc::result_out_of_range && magnitude <= 0) {
-    // from_chars reports a result below the normal range as out of range and
-    // gives no value; strtold rounds it to the correct denormal. The text is
-    // ASCII digits and an exponent without a decimal point, which no locale
-    // reads differently.
-    out = std::strtold(first, nullptr);
-    return true;
+  const int e = static_cast<int>(exponent);
+  detail::BigInteger n = detail::BigInteger::FromDigits(digits);
+  if (e >= 0) {
+    n.MultiplyByPowerOfFive(e);
+    const int low = std::max(n.BitWidth() - 127, 0);
+    out = detail::RoundToExtended(false, n.BitsFrom(low), e + low, n.AnyBitBelow(low));
+  } else {
+    detail::BigInteger d(1);
+    d.MultiplyByPowerOfFive(-e);
+    // n x 2^shift / d lies in [2^(kQuotientBits - 1), 2^(kQuotientBits + 1)).
+    const int shift = kQuotientBits + d.BitWidth() - n.BitWidth();
+    if (shift >= 0) {
+      n.ShiftLeft(shift);
+    } else {
+      d.ShiftLeft(-shift);
+    }
+    const detail::Uint128 quotient = detail::DivideSmallQuotient(n, d, kQuotientBits + 2);
+    out = detail::RoundToExtended(false, quotient, e - shift, !n.IsZero());
   }
-  return false;
+  return out.IsFinite();
 }
 
 // The value of the digits, integer and fraction together, times
-// 10^(exponent - fraction digits), for few digits and a small exponent: both
-// factors are then exact and one multiplication or division rounds once,
-// correctly. Returns false where that does not hold.
+// 10^(exponent - fraction digits), for few digits and a small exponent: one
+// exact 128-bit product, or a 128-bit quotient of 65 bits or more with its
+// remainder. Returns false where that does not hold.
 bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
   std::uint64_t significand = 0;
   int count = 0;
@@ -125,24 +136,34 @@ bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) 
     for (const char16_t c : part) {
       if (count == 0 && c == u'0') continue;
       if (++count > kMaxExactDigits) return false;
-      significand = significand * 10 + (c - u'0');
+      significand = significand * 10 + static_cast<std::uint64_t>(c - u'0');
     }
   }
   if (significand == 0) {
-    out = 0;
+    out = Extended();
     return true;
   }
   const std::int64_t exponent =
       scanned.exponent - static_cast<std::int64_t>(scanned.fractionDigits.size());
-  if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen) return false;
-  const Extended digits = static_cast<Extended>(significand);
-  const auto power = static_cast<std::size_t>(exponent >= 0 ? exponent : -exponent);
-  out = exponent >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[power];
+  if (exponent < -kMaxExactPowerOfFive || exponent > kMaxExactPowerOfFive) return false;
+  const int e = static_cast<int>(exponent);
+  if (e >= 0) {
+    const auto power = kPowersOfFive64[static_cast<std::size_t>(e)];
+    out = detail::RoundToExtended(false, detail::Uint128::Product(significand, power), e);
+    return true;
+  }
+  // The numerator fills 128 bits, so the quotient has at least 65.
+  const int shift = 128 - static_cast<int>(std::bit_width(significand));
+  const detail::Uint128 numerator = detail::Uint128(significand) << shift;
+  const detail::Uint128 divisor(kPowersOfFive64[static_cast<std::size_t>(-e)]);
+  const detail::Uint128 quotient = numerator / divisor;
+  const bool inexact = numerator - quotient * divisor != detail::Uint128(0);
+  out = detail::RoundToExtended(false, quotient, e - shift, inexact);
   return true;
 }
 
-// The same for any number of digits and any exponent, through the library's
-// correctly rounded conversion. Returns false for a value beyond the range.
+// The same for any number of digits and any exponent. Returns false for a
+// value beyond the range.
 bool LongDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
   std::string digits;
   std::int64_t dropped = 0;  // significant digits left out, counted for the exponent
@@ -159,7 +180,7 @@ bool LongDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) {
     }
   }
   if (digits.empty()) {
-    out = 0;
+    out = Extended();
     return true;
   }
   if (droppedNonZero) {
@@ -178,93 +199,250 @@ struct RoundedDigits {
   int exponent;
 };
 
-__extension__ using Uint128 = unsigned __int128;
+constexpr auto kPowersOfFive128 = Powers<detail::Uint128, 56>(5);      // 5^55 < 2^128
+constexpr auto kPowersOfTen128 = Powers<detail::Uint128, 39>(10);      // 10^38 < 2^128
+constexpr std::uint64_t kTenToTheRounded = 1'000'000'000'000'000'000;  // 10^18
+static_assert(kTenToTheRounded == kPowersOfTen128[kRoundedDigits].low());
 
-constexpr auto kPowersOfFive128 = Powers<Uint128, 56>(5);  // 5^55 < 2^128
-constexpr auto kPowersOfTen128 = Powers<Uint128, 39>(10);  // 10^38 < 2^128
-
-int BitWidth(Uint128 n) {
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  return high != 0 ? 64 + static_cast<int>(std::bit_width(high))
-                   : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(n)));
+void WriteDigits(std::uint64_t n, RoundedDigits& out) {
+  for (int i = kRoundedDigits - 1; i >= 0; --i) {
+    out.digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
 }
 
 // Most levels and prices are m x 2^e with an integer m x 5^-e (or m x 2^e)
 // that fits 128 bits; its decimal digits are then exact integer arithmetic.
 // Returns false where it does not fit.
 bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
-  // The x87 format: the 64-bit significand with its integer bit, then the
-  // sign and the 15-bit biased exponent; denormals have exponent field 0 and
-  // the scale of the smallest normal.
-  constexpr int kExponentBias = 16383;
-  constexpr int kFractionBits = 63;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&magnitude);
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::uint16_t biased = 0;
-  std::memcpy(&biased, bytes + sizeof significand, sizeof biased);
-  biased &= 0x7FFF;  // drop the sign
-  int exponent = (biased == 0 ? 1 : biased) - kExponentBias - kFractionBits;
+  detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  std::uint64_t significand = u.significand;
+  int exponent = u.exponent;
   assert(significand != 0);  // zero never reaches here: it has no digits
   const int zeros = std::countr_zero(significand);
   significand >>= zeros;
   exponent += zeros;
 
   // magnitude = n x 10^scale
-  Uint128 n = significand;
+  detail::Uint128 n = significand;
   int scale = 0;
   const int bits = static_cast<int>(std::bit_width(significand));
   if (exponent >= 0) {
     if (bits + exponent > 128) return false;
-    n <<= exponent;
+    n = n << exponent;
   } else {
     if (-exponent >= static_cast<int>(kPowersOfFive128.size())) return false;
-    const Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
-    if (bits + BitWidth(power) > 128) return false;
-    n *= power;
+    const detail::Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
+    if (bits + detail::BitWidth(power) > 128) return false;
+    n = n * power;
     scale = exponent;
   }
 
-  int count = 1;
-  while (count < static_cast<int>(kPowersOfTen128.size()) &&
-         n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
+  // n has floor((width - 1) log10 2) + 1 digits, or one more; 1233 / 2^12
+  // gives that floor exactly for every width up to 128.
+  constexpr int kLog10Of2Times2To12 = 1233;
+  int count = 1 + ((detail::BitWidth(n) - 1) * kLog10Of2Times2To12 >> 12);
+  if (count < static_cast<int>(kPowersOfTen128.size()) &&
+      n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
     ++count;
   }
   if (count > kRoundedDigits) {
-    const Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
-    const Uint128 quotient = n / unit;
-    const Uint128 remainder = n - quotient * unit;
+    const detail::Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
+    const detail::Uint128 quotient = n / unit;
+    const detail::Uint128 remainder = n - quotient * unit;
     n = quotient;
-    const Uint128 half = unit / 2;
-    if (remainder > half || (remainder == half && (n & 1) != 0)) ++n;
+    const detail::Uint128 half = unit >> 1;
+    if (remainder > half || (remainder == half && (n.low() & 1) != 0)) n = n + 1;
     if (n == kPowersOfTen128[kRoundedDigits]) {
       n = kPowersOfTen128[kRoundedDigits - 1];
       ++count;
     }
   } else {
-    n *= kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
+    n = n * kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
   }
-  auto digits = static_cast<std::uint64_t>(n);
-  for (int i = kRoundedDigits - 1; i >= 0; --i) {
-    out.digits[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  WriteDigits(n.low(), out);
   out.exponent = count + scale;
   return true;
 }
 
-// The general way, through the library's correctly rounded conversion.
-void LibraryRoundedDigits(Extended magnitude, RoundedDigits& out) {
-  // "d.ddddddddddddddddde-123"
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, kRoundedDigits - 1);
-  out.digits[0] = buffer[0];
-  std::copy(buffer + 2, buffer + 1 + kRoundedDigits, out.digits + 1);
-  const char* e = buffer + 1 + kRoundedDigits;  // at the 'e'
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, result.ptr, exponent);
-  out.exponent = exponent + 1;
+// A positive value as s x 2^e with s in [2^127, 2^128): 128 bits of an
+// inexact value, for the fast way to the 18 digits.
+struct WideValue {
+  detail::Uint128 s;
+  int e;
+};
+
+// 10^(2^k) and 10^-(2^k), k = 0 to 12, rounded to 128 bits (to nearest):
+// their products make every 10^t the 18 digits need, |t| < 8192. Worked out
+// with exact rational arithmetic.
+constexpr int kPowerSteps = 13;
+constexpr WideValue kPowersOfTenUp[kPowerSteps] = {
+    {detail::Uint128(0xa000000000000000, 0x0000000000000000), -124},   // 10^1
+    {detail::Uint128(0xc800000000000000, 0x0000000000000000), -121},   // 10^2
+    {detail::Uint128(0x9c40000000000000, 0x0000000000000000), -114},   // 10^4
+    {detail::Uint128(0xbebc200000000000, 0x0000000000000000), -101},   // 10^8
+    {detail::Uint128(0x8e1bc9bf04000000, 0x0000000000000000), -74},    // 10^16
+    {detail::Uint128(0x9dc5ada82b70b59d, 0xf020000000000000), -21},    // 10^32
+    {detail::Uint128(0xc2781f49ffcfa6d5, 0x3cbf6b71c76b25fb), 85},     // 10^64
+    {detail::Uint128(0x93ba47c980e98cdf, 0xc66f336c36b10137), 298},    // 10^128
+    {detail::Uint128(0xaa7eebfb9df9de8d, 0xddbb901b98feeab8), 723},    // 10^256
+    {detail::Uint128(0xe319a0aea60e91c6, 0xcc655c54bc5058f9), 1573},   // 10^512
+    {detail::Uint128(0xc976758681750c17, 0x650d3d28f18b50ce), 3274},   // 10^1024
+    {detail::Uint128(0x9e8b3b5dc53d5de4, 0xa74d28ce329ace52), 6676},   // 10^2048
+    {detail::Uint128(0xc46052028a20979a, 0xc94c153f804a4a92), 13479},  // 10^4096
+};
+constexpr WideValue kPowersOfTenDown[kPowerSteps] = {
+    {detail::Uint128(0xcccccccccccccccc, 0xcccccccccccccccd), -131},    // 10^-1
+    {detail::Uint128(0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a4), -134},    // 10^-2
+    {detail::Uint128(0xd1b71758e219652b, 0xd3c36113404ea4a9), -141},    // 10^-4
+    {detail::Uint128(0xabcc77118461cefc, 0xfdc20d2b36ba7c3d), -154},    // 10^-8
+    {detail::Uint128(0xe69594bec44de15b, 0x4c2ebe687989a9b4), -181},    // 10^-16
+    {detail::Uint128(0xcfb11ead453994ba, 0x67de18eda5814af2), -234},    // 10^-32
+    {detail::Uint128(0xa87fea27a539e9a5, 0x3f2398d747b36224), -340},    // 10^-64
+    {detail::Uint128(0xddd0467c64bce4a0, 0xac7cb3f6d05ddbdf), -553},    // 10^-128
+    {detail::Uint128(0xc0314325637a1939, 0xfa911155fefb5309), -978},    // 10^-256
+    {detail::Uint128(0x9049ee32db23d21c, 0x7132d332e3f204d5), -1828},   // 10^-512
+    {detail::Uint128(0xa2a682a5da57c0bd, 0x87a601586bd3f699), -3529},   // 10^-1024
+    {detail::Uint128(0xceae534f34362de4, 0x492512d4f2ead2cc), -6931},   // 10^-2048
+    {detail::Uint128(0xa6dd04c8d2ce9fde, 0x2de38123a1c3cffc), -13734},  // 10^-4096
+};
+
+// floor(e x log10(2)), or one less: the retries below settle it.
+int EstimatedDecimalExponent(int binaryExponent) {
+  constexpr std::int64_t kLog10Of2Times2To32 = 1'292'913'986;
+  return static_cast<int>((binaryExponent * kLog10Of2Times2To32) >> 32);
+}
+
+// The top 128 bits of a x b, normalized; short of the exact product by less
+// than 2^-126 of it.
+WideValue Multiply(WideValue a, WideValue b) {
+  using detail::Uint128;
+  const Uint128 highHigh = Uint128::Product(a.s.high(), b.s.high());
+  const Uint128 highLow = Uint128::Product(a.s.high(), b.s.low());
+  const Uint128 lowHigh = Uint128::Product(a.s.low(), b.s.high());
+  const Uint128 lowLow = Uint128::Product(a.s.low(), b.s.low());
+  const Uint128 middle = Uint128(highLow.low()) + Uint128(lowHigh.low()) + Uint128(lowLow.high());
+  Uint128 top = highHigh + Uint128(highLow.high()) + Uint128(lowHigh.high()) + (middle >> 64);
+  int e = a.e + b.e + 128;
+  if (top.high() >> 63 == 0) {
+    top = top << 1 | Uint128(middle.low() >> 63);
+    --e;
+  }
+  return {top, e};
+}
+
+// 10^t from the table, short of it by less than 2^-121 of it.
+WideValue PowerOfTen(int t) {
+  WideValue power{detail::Uint128(1) << 127, -127};
+  const WideValue* const table = t >= 0 ? kPowersOfTenUp : kPowersOfTenDown;
+  unsigned magnitude = static_cast<unsigned>(t >= 0 ? t : -t);
+  assert(magnitude < (1u << kPowerSteps));
+  for (int k = 0; magnitude != 0; ++k, magnitude >>= 1) {
+    if ((magnitude & 1) != 0) power = Multiply(power, table[k]);
+  }
+  return power;
+}
+
+// Every finite value, the fast way: magnitude x 10^t to 128 bits, which is
+// within 2^-56 of the exact value below 10^19. When its fraction is that
+// close to 0, 1/2 or 1, the integer part or the rounding is in doubt and
+// this gives up (false) for the exact way; otherwise both are certain.
+bool ApproximateRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  using detail::Uint128;
+  // The fraction must stay this many bits of the unit away from a doubt.
+  constexpr int kDoubtBits = 48;
+  const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  const int leading = std::countl_zero(u.significand);
+  const std::uint64_t m = u.significand << leading;  // top bit set: full precision
+  const int binaryExponent = u.exponent - leading + 63;
+  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const WideValue power = PowerOfTen(t);
+    const Uint128 x =
+        Uint128::Product(m, power.s.high()) + Uint128(Uint128::Product(m, power.s.low()).high());
+    // x x 2^-shift ~ magnitude x 10^t, x at least 2^126.
+    const int shift = -(power.e + 64 + u.exponent - leading);
+    if (shift < 64 || shift >= 128) return false;
+    const std::uint64_t digits = (x >> shift).low();
+    if (digits >= kTenToTheRounded) {
+      --t;
+      continue;
+    }
+    if (digits < kTenToTheRounded / 10) {
+      ++t;
+      continue;
+    }
+    const Uint128 unit = Uint128(1) << shift;
+    const Uint128 fraction = x - (Uint128(digits) << shift);
+    const Uint128 doubt = Uint128(1) << (shift - kDoubtBits);
+    const Uint128 half = unit >> 1;
+    const Uint128 fromHalf = fraction > half ? fraction - half : half - fraction;
+    if (fraction < doubt || unit - fraction < doubt || fromHalf < doubt) return false;
+    const std::uint64_t rounded = digits + (fraction > half ? 1 : 0);
+    int exponent = kRoundedDigits - t;
+    std::uint64_t shown = rounded;
+    if (shown == kTenToTheRounded) {
+      shown /= 10;
+      ++exponent;
+    }
+    WriteDigits(shown, out);
+    out.exponent = exponent;
+    return true;
+  }
+  return false;
+}
+
+// Every finite value, through big integers: the 18-digit integer nearest to
+// magnitude x 10^t is the quotient of m x 5^t x 2^(e + t) by the powers of
+// five and two that are negative, rounded by comparing twice the remainder
+// with the divisor. t comes from an estimate of the decimal exponent and is
+// corrected once if the quotient does not have 18 digits.
+void GeneralRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
+  const int binaryExponent = static_cast<int>(std::bit_width(u.significand)) - 1 + u.exponent;
+  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
+  for (;;) {
+    detail::BigInteger numerator(u.significand);
+    if (t >= 0) numerator.MultiplyByPowerOfFive(t);
+    const int twos = u.exponent + t;
+    if (twos >= 0) numerator.ShiftLeft(twos);
+    std::uint64_t digits = 0;
+    int comparedWithHalf = 0;  // the remainder against half the divisor
+    if (t >= 0 && twos < 0) {
+      // A power of two as divisor: the quotient and remainder are bits.
+      const int low = -twos;
+      digits = numerator.BitsFrom(low).low();
+      const bool halfBit = (numerator.BitsFrom(low - 1).low() & 1) != 0;
+      const bool below = numerator.AnyBitBelow(low - 1);
+      comparedWithHalf = !halfBit ? -1 : (below ? 1 : 0);
+    } else {
+      detail::BigInteger divisor(1);
+      if (t < 0) divisor.MultiplyByPowerOfFive(-t);
+      if (twos < 0) divisor.ShiftLeft(-twos);
+      // The quotient is below 10^19 < 2^64.
+      digits = detail::DivideSmallQuotient(numerator, divisor, 64).low();
+      numerator.ShiftLeft(1);
+      const auto order = numerator <=> divisor;
+      comparedWithHalf = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    if (digits >= kTenToTheRounded) {
+      --t;
+      continue;
+    }
+    if (digits < kTenToTheRounded / 10) {
+      ++t;
+      continue;
+    }
+    if (comparedWithHalf > 0 || (comparedWithHalf == 0 && (digits & 1) != 0)) ++digits;
+    int exponent = kRoundedDigits - t;
+    if (digits == kTenToTheRounded) {
+      digits /= 10;
+      ++exponent;
+    }
+    WriteDigits(digits, out);
+    out.exponent = exponent;
+    return;
+  }
 }
 
 std::u16string ConversionMessage(std::u16string_view text) {
@@ -323,13 +501,17 @@ ScannedNumber ScanDecimalText(std::u16string_view text, char16_t separator) {
   return scanned;
 }
 
-DecimalForm ToDecimalForm(Extended value) {
+DecimalForm ToDecimalForm(Extended value) { return ToDecimalForm(value, DigitsWay::kFastest); }
+
+DecimalForm ToDecimalForm(Extended value, DigitsWay way) {
   DecimalForm form;
-  if (value == 0) return form;
-  form.negative = std::signbit(value);
+  if (value.IsZero()) return form;
+  form.negative = value.negative();
   RoundedDigits rounded;
-  if (!ExactRoundedDigits(std::fabs(value), rounded))
-    LibraryRoundedDigits(std::fabs(value), rounded);
+  if (way == DigitsWay::kBigIntegers || (!ExactRoundedDigits(value.Abs(), rounded) &&
+                                         !ApproximateRoundedDigits(value.Abs(), rounded))) {
+    GeneralRoundedDigits(value.Abs(), rounded);
+  }
   form.exponent = rounded.exponent;
 
   char* const digits = rounded.digits;
@@ -352,19 +534,25 @@ DecimalForm ToDecimalForm(Extended value) {
 
 }  // namespace detail
 
-Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
+std::optional<Extended> TryParseDecimalText(std::u16string_view text, char16_t separator) {
   const detail::ScannedNumber scanned = detail::ScanDecimalText(text, separator);
-  if (!scanned.valid) throw ConversionError(text);
-  Extended magnitude = 0;
+  if (!scanned.valid) return std::nullopt;
+  Extended magnitude;
   if (!ShortDigitsToExtended(scanned, magnitude) && !LongDigitsToExtended(scanned, magnitude)) {
-    throw ConversionError(text);
+    return std::nullopt;
   }
   return scanned.negative ? -magnitude : magnitude;
 }
 
+Extended ParseDecimalText(std::u16string_view text, char16_t separator) {
+  const std::optional<Extended> value = TryParseDecimalText(text, separator);
+  if (!value) detail::Raise(ConversionError(text));
+  return *value;
+}
+
 std::u16string FormatGeneralText(Extended value, char16_t separator) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+  if (value.IsNaN()) return u"NAN";
+  if (value.IsInfinity()) return value.negative() ? u"-INF" : u"INF";
   const detail::DecimalForm form = detail::ToDecimalForm(value);
   if (form.digits.empty()) return u"0";
 

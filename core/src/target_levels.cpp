@@ -1,37 +1,42 @@
 #include "core/target_levels.h"
 
-#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "raise.h"
 
 namespace core {
 namespace {
 
-// The ratios are the doubles nearest the decimals, widened: a long double
-// literal would be a different, closer number and change the results.
+// The ratios are the doubles nearest the decimals, widened: the extended
+// value nearest the decimal would be a different, closer number and change
+// the results.
 constexpr double kCopRatio = 0.618;
 constexpr double kOpRatio = 1.0;
 constexpr double kXopRatio = 1.6180339887;
 
 // Rounding to float gives infinity from here on (the midpoint between
-// FLT_MAX and 2^128 rounds to the even 2^128).
-constexpr Extended kSingleOverflowEdge = 0x1p128L - 0x1p103L;
+// FLT_MAX and 2^128 rounds to the even 2^128): 2^128 - 2^103, that is 25 ones
+// followed by 103 zeros.
+constexpr Extended kSingleOverflowEdge =
+    Extended::FromBits(false, Extended::kExponentBias + 127, 0xFFFF'FF80'0000'0000);
 
 constexpr int kShownDecimals = 3;
 
-Extended Checked(Extended value) {
-  if (!std::isfinite(value)) throw OverflowError();
-  return value;
-}
-
-float Level(Extended swing, double ratio, Extended c) {
-  const Extended level = Checked(Checked(swing * static_cast<Extended>(ratio)) + c);
-  if (std::fabs(level) >= kSingleOverflowEdge) throw OverflowError();
-  return static_cast<float>(level);
+// The level, or nothing when it or an intermediate result overflows.
+std::optional<float> Level(Extended swing, double ratio, Extended c) {
+  const Extended projected = swing * Extended(ratio);
+  if (!projected.IsFinite()) return std::nullopt;
+  const Extended level = projected + c;
+  if (!level.IsFinite() || level.Abs() >= kSingleOverflowEdge) return std::nullopt;
+  return level.ToFloat();
 }
 
 // The general text cut after three decimals. A scientific text keeps its
 // exponent, which alone tells the magnitude of a very small or large level.
 std::u16string LevelText(float level, char16_t separator) {
-  const std::u16string text = FormatGeneralText(level, separator);
+  const std::u16string text = FormatGeneralText(Extended(level), separator);
   const std::size_t e = text.find(u'E');
   if (e == std::u16string::npos) return CutDecimals(text, kShownDecimals);
   return CutDecimals(std::u16string_view(text).substr(0, e), kShownDecimals) + text.substr(e);
@@ -39,27 +44,60 @@ std::u16string LevelText(float level, char16_t separator) {
 
 }  // namespace
 
+std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c) {
+  const Extended swing = b - a;
+  if (!swing.IsFinite()) return std::nullopt;
+  const std::optional<float> xop = Level(swing, kXopRatio, c);
+  const std::optional<float> op = Level(swing, kOpRatio, c);
+  const std::optional<float> cop = Level(swing, kCopRatio, c);
+  if (!xop || !op || !cop) return std::nullopt;
+  return Levels{*cop, *op, *xop};
+}
+
 Levels ComputeLevels(Extended a, Extended b, Extended c) {
-  const Extended swing = Checked(b - a);
-  Levels levels{};
-  levels.xop = Level(swing, kXopRatio, c);
-  levels.op = Level(swing, kOpRatio, c);
-  levels.cop = Level(swing, kCopRatio, c);
-  return levels;
+  const std::optional<Levels> levels = TryComputeLevels(a, b, c);
+  if (!levels) detail::Raise(OverflowError());
+  return *levels;
+}
+
+TargetsOutcome TryCalculateTargets(std::u16string_view a, std::u16string_view b,
+                                   std::u16string_view c, char16_t separator) {
+  TargetsOutcome outcome;
+  outcome.texts = BareTargetTexts();
+  if (b.empty() || a.empty() || c.empty()) return outcome;
+  std::optional<Extended> values[3];  // B, A, C: the order of reading
+  const std::u16string_view fields[3] = {b, a, c};
+  for (int i = 0; i < 3; ++i) {
+    values[i] = TryParseDecimalText(fields[i], separator);
+    if (!values[i]) {
+      outcome.error = TargetsError::kConversion;
+      outcome.refused = fields[i];
+      return outcome;
+    }
+  }
+  const std::optional<Levels> levels = TryComputeLevels(*values[1], *values[0], *values[2]);
+  if (!levels) {
+    outcome.error = TargetsError::kOverflow;
+    return outcome;
+  }
+  outcome.texts.cop += LevelText(levels->cop, separator);
+  outcome.texts.op += LevelText(levels->op, separator);
+  outcome.texts.xop += LevelText(levels->xop, separator);
+  return outcome;
 }
 
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
                              char16_t separator) {
-  TargetTexts texts = BareTargetTexts();
-  if (b.empty() || a.empty() || c.empty()) return texts;
-  const Extended valueB = ParseDecimalText(b, separator);
-  const Extended valueA = ParseDecimalText(a, separator);
-  const Extended valueC = ParseDecimalText(c, separator);
-  const Levels levels = ComputeLevels(valueA, valueB, valueC);
-  texts.cop += LevelText(levels.cop, separator);
-  texts.op += LevelText(levels.op, separator);
-  texts.xop += LevelText(levels.xop, separator);
-  return texts;
+  TargetsOutcome outcome = TryCalculateTargets(a, b, c, separator);
+  switch (outcome.error) {
+    case TargetsError::kConversion:
+      detail::Raise(ConversionError(outcome.refused));
+    case TargetsError::kOverflow:
+      detail::Raise(OverflowError());
+    case TargetsError::kNone:
+      break;
+  }
+  return std::move(outcome.texts);
 }
 
 TargetTexts BareTargetTexts() {

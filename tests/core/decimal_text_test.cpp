@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -18,11 +20,27 @@ std::string Utf8(std::u16string_view text) {
   return out;
 }
 
-// Same value and same sign of zero.
+// An Extended by its encoding, as the x87 stores it: sign and biased
+// exponent in 16 bits, then the significand with its integer bit. Expected
+// values that no double holds are written this way.
+constexpr Extended X(std::uint16_t signExponent, std::uint64_t significand) {
+  return Extended::FromBits((signExponent & 0x8000u) != 0,
+                            static_cast<std::uint16_t>(signExponent & 0x7FFFu), significand);
+}
+
+std::string Describe(Extended x) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "X(0x%04x, 0x%016llx)",
+                (x.negative() ? 0x8000u : 0u) | x.biasedExponent(),
+                static_cast<unsigned long long>(x.significand()));
+  return buffer;
+}
+
+// Same value and same sign of zero: the same encoding.
 ::testing::AssertionResult SameExtended(Extended expected, Extended actual) {
-  if (expected == actual && std::signbit(expected) == std::signbit(actual))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
+  if (expected.SameBits(actual)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "expected " << Describe(expected) << ", got " << Describe(actual);
 }
 
 struct ParseCase {
@@ -35,37 +53,37 @@ TEST(ParseDecimalText, ReadsWhatTheGrammarAllows) {
   const ParseCase cases[] = {
       {u",", u',', 0},
       {u"5,", u',', 5},
-      {u",5", u',', 0.5L},
+      {u",5", u',', 0.5},
       {u" 5 ", u',', 5},
-      {u"   12,5    ", u',', 12.5L},
+      {u"   12,5    ", u',', 12.5},
       {u"+5", u',', 5},
       {u"-5", u',', -5},
-      {u"-0", u',', -0.0L},
-      {u"-,", u',', -0.0L},
+      {u"-0", u',', -0.0},
+      {u"-,", u',', -0.0},
       {u"5e2", u',', 500},
       {u"5E", u',', 5},
       {u"5E+", u',', 5},
-      {u"5e-2", u',', 0.05L},
-      {u"1,5E-0000000000002", u',', 0.015L},
-      {u"1E500", u',', 1e500L},
-      {u"1E-499", u',', 1e-499L},
-      {u"0,184", u',', 0.184L},
+      {u"5e-2", u',', X(0x3ffa, 0xcccccccccccccccd)},
+      {u"1,5E-0000000000002", u',', X(0x3ff8, 0xf5c28f5c28f5c28f)},
+      {u"1E500", u',', X(0x467b, 0xf9b2ff649b8695d7)},
+      {u"1E-499", u',', X(0x3985, 0xa40990a804d2811f)},
+      {u"0,184", u',', X(0x3ffc, 0xbc6a7ef9db22d0e5)},
       {u"000000000000000000000000000001", u',', 1},
-      {u"1.5", u'.', 1.5L},
+      {u"1.5", u'.', 1.5},
       {u".", u'.', 0},
-      {u"-.25e1", u'.', -2.5L},
+      {u"-.25e1", u'.', -2.5},
       // The largest finite value, written to 21 digits, and the smallest denormal.
-      {u"1,18973149535723176502E4932", u',', 0x1.fffffffffffffffep16383L},
-      {u"3,6451995318824746025E-4951", u',', 0x1p-16445L},
+      {u"1,18973149535723176502E4932", u',', X(0x7ffe, 0xffffffffffffffff)},
+      {u"3,6451995318824746025E-4951", u',', X(0x0000, 0x0000000000000001)},
       // Below half the smallest denormal the value quietly becomes zero.
       {u"1E-4952", u',', 0},
-      {u"-1E-4999", u',', -0.0L},
+      {u"-1E-4999", u',', -0.0},
       {u"0,0E4999", u',', 0},
       // 18446744073709551615 = 2^64 - 1 needs all 64 significand bits.
-      {u"18446744073709551615", u',', 0x1.fffffffffffffffep63L},
+      {u"18446744073709551615", u',', X(0x403e, 0xffffffffffffffff)},
       // 2^64 + 1 lies halfway between 2^64 and 2^64 + 2 after the first
       // rounding step and must round to even.
-      {u"18446744073709551617", u',', 0x1p64L},
+      {u"18446744073709551617", u',', X(0x403f, 0x8000000000000000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.text));
@@ -98,9 +116,9 @@ TEST(ParseDecimalText, RefusesWithTheWholeText) {
 }
 
 TEST(ParseDecimalText, ReadsWithTheSeparatorItIsGiven) {
-  EXPECT_EQ(ParseDecimalText(u"2,5", u','), 2.5L);
+  EXPECT_EQ(ParseDecimalText(u"2,5", u','), Extended(2.5));
   EXPECT_THROW(ParseDecimalText(u"2.5", u','), ConversionError);
-  EXPECT_EQ(ParseDecimalText(u"2.5", u'.'), 2.5L);
+  EXPECT_EQ(ParseDecimalText(u"2.5", u'.'), Extended(2.5));
   EXPECT_THROW(ParseDecimalText(u"2,5", u'.'), ConversionError);
 }
 
@@ -108,14 +126,14 @@ TEST(ParseDecimalText, ReadsAMegabyteOfDigits) {
   // Digits beyond the significant ones still decide the rounding, through
   // whether any of them is nonzero.
   std::u16string digits = std::u16string(1'000'000, u'0') + u"1,5";
-  EXPECT_EQ(ParseDecimalText(digits, u','), 1.5L);
+  EXPECT_EQ(ParseDecimalText(digits, u','), Extended(1.5));
   std::u16string fraction = u"," + std::u16string(1'000'000, u'3');
-  EXPECT_EQ(ParseDecimalText(fraction, u','), 1.0L / 3);
+  EXPECT_EQ(ParseDecimalText(fraction, u','), X(0x3ffd, 0xaaaaaaaaaaaaaaab));  // 1/3
   // 1 + 2^-64 is halfway between 1 and the next value; a 1 far behind breaks the tie upwards.
   std::u16string halfway = u"1,0000000000000000000542101086242752217003726400434970855712890625";
-  EXPECT_EQ(ParseDecimalText(halfway, u','), 1.0L);
+  EXPECT_EQ(ParseDecimalText(halfway, u','), Extended(1.0));
   halfway += std::u16string(100'000, u'0') + u"1";
-  EXPECT_EQ(ParseDecimalText(halfway, u','), 1.0L + 0x1p-63L);
+  EXPECT_EQ(ParseDecimalText(halfway, u','), X(0x3fff, 0x8000000000000001));  // 1 + 2^-63
 }
 
 TEST(ConversionError, NamesTheTextCharacterForCharacter) {
@@ -148,33 +166,33 @@ struct FormatCase {
 TEST(FormatGeneralText, WritesTheShortestGeneralText) {
   const FormatCase cases[] = {
       {0, u"0", u"0"},
-      {-0.0L, u"0", u"0"},
+      {-0.0, u"0", u"0"},
       {4, u"4", u"4"},
-      {-0.5L, u"-0,5", u"-0.5"},
+      {-0.5, u"-0,5", u"-0.5"},
       {100, u"100", u"100"},
-      {0.001L, u"0,001", u"0.001"},
-      {0.0001L, u"0,0001", u"0.0001"},
-      {0.00001234L, u"1,234E-5", u"1.234E-5"},
-      {6.18e-5L, u"6,18E-5", u"6.18E-5"},
-      {123456789012345, u"123456789012345", u"123456789012345"},
-      {999999999999999, u"999999999999999", u"999999999999999"},
+      {X(0x3ff5, 0x83126e978d4fdf3b), u"0,001", u"0.001"},
+      {X(0x3ff1, 0xd1b71758e219652c), u"0,0001", u"0.0001"},
+      {X(0x3fee, 0xcf07e57c9c07ddf0), u"1,234E-5", u"1.234E-5"},
+      {X(0x3ff1, 0x819a9f5316fe4947), u"6,18E-5", u"6.18E-5"},
+      {123456789012345.0, u"123456789012345", u"123456789012345"},
+      {999999999999999.0, u"999999999999999", u"999999999999999"},
       // The 16th digit, 6, rounds the 15th up.
-      {1234567890123456, u"1,23456789012346E15", u"1.23456789012346E15"},
-      {1e15L, u"1E15", u"1E15"},
-      {1.5e16L, u"1,5E16", u"1.5E16"},
+      {1234567890123456.0, u"1,23456789012346E15", u"1.23456789012346E15"},
+      {1e15, u"1E15", u"1E15"},
+      {1.5e16, u"1,5E16", u"1.5E16"},
       // The rounding carries through every digit.
-      {99999999999999.99L, u"100000000000000", u"100000000000000"},
-      {-9.999999999999999e-10L, u"-1E-9", u"-1E-9"},
+      {X(0x402d, 0xb5e620f47ffffae1), u"100000000000000", u"100000000000000"},
+      {X(0xbfe1, 0x89705f4136b4a1b9), u"-1E-9", u"-1E-9"},
       {static_cast<float>(0.208), u"0,208000004291534", u"0.208000004291534"},
-      {0x1.fffffffffffffffep16383L, u"1,18973149535723E4932", u"1.18973149535723E4932"},
-      {0x1p-16445L, u"3,64519953188247E-4951", u"3.64519953188247E-4951"},
-      {0x1p-149L, u"1,40129846432482E-45", u"1.40129846432482E-45"},
+      {X(0x7ffe, 0xffffffffffffffff), u"1,18973149535723E4932", u"1.18973149535723E4932"},
+      {X(0x0000, 0x0000000000000001), u"3,64519953188247E-4951", u"3.64519953188247E-4951"},
+      {0x1p-149, u"1,40129846432482E-45", u"1.40129846432482E-45"},
       // Decided on the 16th of 18 digits: 0.12345678901234549999... is 0.123456789012345500
       // at 18 digits, so its 16th digit is 5 and the 15th rounds up.
-      {0.1234567890123454999999L, u"0,123456789012346", u"0.123456789012346"},
+      {X(0x3ffb, 0xfcd6e9ba37b291c1), u"0,123456789012346", u"0.123456789012346"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << static_cast<double>(c.value));
+    SCOPED_TRACE(Describe(c.value));
     EXPECT_EQ(FormatGeneralText(c.value, u','), c.comma);
     EXPECT_EQ(FormatGeneralText(c.value, u'.'), c.point);
   }

@@ -12,14 +12,16 @@
 
 namespace {
 
+const core::Extended kRelativeMargin(1 + 1e-14);
+
 void CheckLabel(const std::u16string& label, std::u16string_view prefix, float level,
                 char16_t separator) {
   if (label.substr(0, prefix.size()) != prefix) std::abort();
   const core::Extended shown = core::ParseDecimalText(label.substr(prefix.size()), separator);
   // The cut drops digits, so it never adds to the magnitude beyond the
   // rounding of the 15 digits it was cut from.
-  if (std::fabs(shown) > std::fabs(static_cast<core::Extended>(level)) * (1 + 1e-14L)) std::abort();
-  if (shown != 0 && std::signbit(shown) != std::signbit(level)) std::abort();
+  if (shown.Abs() > core::Extended(level).Abs() * kRelativeMargin) std::abort();
+  if (!shown.IsZero() && shown.negative() != std::signbit(level)) std::abort();
 }
 
 }  // namespace

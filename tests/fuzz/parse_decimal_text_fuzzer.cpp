@@ -2,13 +2,16 @@
 // general text within the 15 digits shown, or raises ConversionError naming
 // the text. Anything else (a crash, a sanitizer report, another exception)
 // is a fault.
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 #include "core/decimal_text.h"
 #include "fuzz_text.h"
+
+namespace {
+// 15 digits shown: the text is within a few units of the 15th digit.
+const core::Extended kRelativeTolerance(1e-14);
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -16,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string text = FuzzText(data + 1, size - 1);
   try {
     const core::Extended value = core::ParseDecimalText(text, separator);
-    if (!std::isfinite(value)) std::abort();
+    if (!value.IsFinite()) std::abort();
     const core::Extended back =
         core::ParseDecimalText(core::FormatGeneralText(value, separator), separator);
-    const core::Extended tolerance =
-        std::fabs(value) * 1e-14L + std::numeric_limits<core::Extended>::denorm_min();
-    if (std::fabs(back - value) > tolerance) std::abort();
+    const core::Extended smallestDenormal = core::Extended::FromBits(false, 0, 1);
+    const core::Extended tolerance = value.Abs() * kRelativeTolerance + smallestDenormal;
+    if ((back - value).Abs() > tolerance) std::abort();
   } catch (const core::ConversionError& error) {
     if (error.text() != text) std::abort();
   }

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace core {
+#include "core/extended.h"
 
-// All reading and arithmetic is done in the x87 80-bit extended format. The
-// results shown to the user depend on its exact rounding, so a platform whose
-// long double is anything else cannot build this program.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384 &&
-                  std::numeric_limits<Extended>::has_denorm == std::denorm_present,
-              "long double must be the x87 80-bit extended format (64-bit significand); "
-              "build for x86 or x86-64 with GCC or Clang");
+namespace core {
 
 // Raised for a text that is not a number. what() is, in UTF-8,
 // "'<text>' is not a valid floating point value" with the whole text as given
@@ -38,21 +30,27 @@ class ConversionError : public std::runtime_error {
 // stand between the sign and the exponent. The exponent stops being read once
 // its magnitude reaches 500, so "1E5000" has a '0' left over and is refused.
 // The exact decimal value is rounded once to the nearest Extended (ties to
-// even); values below the normal range become denormals or zero silently.
+// even), however many digits the text has; values below the normal range
+// become denormals or zero silently.
 // Throws ConversionError for anything else and for values beyond the range.
 //   ParseDecimalText(u" 5 ", u',') == 5
 //   ParseDecimalText(u",5", u',') == 0.5
 //   ParseDecimalText(u",", u',') == 0
 Extended ParseDecimalText(std::u16string_view text, char16_t separator);
 
+// ParseDecimalText for targets without exceptions (WebAssembly): the same
+// value, or std::nullopt where ParseDecimalText throws.
+//   TryParseDecimalText(u"1E5000", u',') == std::nullopt
+std::optional<Extended> TryParseDecimalText(std::u16string_view text, char16_t separator);
+
 // Writes a finite value as the shortest general text of at most 15
 // significant digits. The exact value is rounded once to 18 significant digits
 // (ties to even); the first 15 are then rounded up if the 16th is 5 or more,
 // and trailing zeros are dropped. Decimal exponents E (value = 0.d1d2... x 10^E)
 // above 15 or below -3 give the scientific form with 'E' and no '+'.
-//   FormatGeneralText(-0.5L, u',') == u"-0,5"
-//   FormatGeneralText(6.18e-5L, u',') == u"6,18E-5"
-//   FormatGeneralText(1.5e16L, u',') == u"1,5E16"
+//   FormatGeneralText(Extended(-0.5), u',') == u"-0,5"
+//   FormatGeneralText(Extended(6.25e-5), u',') == u"6,25E-5"
+//   FormatGeneralText(Extended(1.5e16), u',') == u"1,5E16"
 // Infinities and NaN, which the calculation never passes, give "INF", "-INF"
 // and "NAN".
 std::u16string FormatGeneralText(Extended value, char16_t separator);
@@ -77,6 +75,11 @@ struct DecimalForm {
   int exponent = 0;
 };
 DecimalForm ToDecimalForm(Extended value);
+// The 18 digits come from exact 128-bit integers where the value allows, else
+// from a 128-bit approximation, else (when that is too close to a rounding
+// boundary to decide) from big integers. Tests reach the last way directly.
+enum class DigitsWay { kFastest, kBigIntegers };
+DecimalForm ToDecimalForm(Extended value, DigitsWay way);
 
 }  // namespace detail
 }  // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ TargetTexts BareTargetTexts();
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
                              char16_t separator);
 
+// CalculateTargets for targets without exceptions (WebAssembly): the texts,
+// or the error CalculateTargets throws and, for a ConversionError, the field
+// it names (a view into the argument).
+enum class TargetsError { kNone, kConversion, kOverflow };
+struct TargetsOutcome {
+  TargetsError error = TargetsError::kNone;
+  TargetTexts texts;            // when there is no error
+  std::u16string_view refused;  // for kConversion
+};
+TargetsOutcome TryCalculateTargets(std::u16string_view a, std::u16string_view b,
+                                   std::u16string_view c, char16_t separator);
+
 // Keeps everything up to and including the n-th character after the first
 // comma (U+002C, whatever the locale's separator) and drops the rest; no
 // rounding, no padding. A text without a comma comes back whole.
@@ -60,5 +73,7 @@ struct Levels {
 // The arithmetic of CalculateTargets on values already read: XOP, OP, COP in
 // this order; throws OverflowError as CalculateTargets does.
 Levels ComputeLevels(Extended a, Extended b, Extended c);
+// The same without exceptions: std::nullopt where ComputeLevels throws.
+std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c);
 
 }  // namespace core

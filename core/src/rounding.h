@@ -1,0 +1,118 @@
+#pragma once
+
+// The one rounding step behind every operation of Extended and every
+// conversion: an exact magnitude, given as an integer times a power of two
+// (and whether anything nonzero lies below it), rounded once to the nearest
+// value of a binary format, ties to even, with gradual underflow.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/extended.h"
+#include "uint128.h"
+
+namespace core::detail {
+
+// significand x 2^exponent.
+struct UnpackedMagnitude {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// The magnitude of a finite Extended; denormals have the scale of the
+// smallest normal.
+inline UnpackedMagnitude Unpack(Extended x) {
+  const int field = x.biasedExponent();
+  return {x.significand(), (field == 0 ? 1 : field) - Extended::kExponentBias - 63};
+}
+
+// A binary format: bits of precision (integer bit included), the exponent of
+// its denormals' last bit, and the largest exponent of a normal's last bit.
+struct BinaryFormat {
+  int precision;
+  int minExponent;
+  int maxExponent;
+};
+// x87 extended: 2^-16445 is the smallest denormal, (2^64 - 1) x 2^16320 the largest.
+inline constexpr BinaryFormat kExtended = {64, -16445, 16320};
+inline constexpr BinaryFormat kSingle = {24, -149, 104};
+inline constexpr BinaryFormat kDouble = {53, -1074, 971};
+
+// A rounded magnitude: significand x 2^exponent with significand below
+// 2^precision; significand 0 is zero and exponent above maxExponent is an
+// overflow.
+struct RoundedMagnitude {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// Rounds (m + sticky x epsilon) x 2^exponent, m > 0, to the format: keeps the
+// top `precision` bits, or fewer where the denormal grid cuts them, and rounds
+// the rest to nearest, ties to even; `sticky` says that the exact value lies a
+// little above m x 2^exponent, which breaks a tie upwards.
+//   RoundMagnitude(3, 0, {1, ...}) rounds 3 = 11b to 4 (the tie goes to even 2 x 2^1)
+constexpr RoundedMagnitude RoundMagnitude(Uint128 m, int exponent, BinaryFormat format,
+                                          bool sticky = false) {
+  const int width = BitWidth(m);
+  const int target = std::max(exponent + width - format.precision, format.minExponent);
+  const int shift = target - exponent;
+  if (shift <= 0) return {(m << -shift).low(), target};  // exact: it fits
+  if (shift > width) return {0, target};                 // below half of the last place
+  Uint128 kept, rest;
+  if (shift < 128) {
+    kept = m >> shift;
+    rest = m - (kept << shift);
+  } else {
+    rest = m;
+  }
+  const Uint128 half = Uint128(1) << (shift - 1);
+  const bool odd = (kept.low() & 1) != 0;
+  const bool up = rest > half || (rest == half && (sticky || odd));
+  const std::uint64_t largest =
+      format.precision == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << format.precision) - 1;
+  if (up && kept.low() == largest) {
+    // Rounded up to the next power of two, one bit beyond the precision.
+    return {std::uint64_t{1} << (format.precision - 1), target + 1};
+  }
+  const std::uint64_t significand = kept.low() + (up ? 1 : 0);
+  const int roundedExponent = target;
+  return {significand, roundedExponent};
+}
+
+// The Extended nearest to (m + sticky x epsilon) x 2^exponent with the sign
+// given; infinity beyond the range. m == 0 gives a zero of that sign.
+inline Extended RoundToExtended(bool negative, Uint128 m, int exponent, bool sticky = false) {
+  if (m == Uint128(0)) return Extended::FromBits(negative, 0, 0);
+  const RoundedMagnitude r = RoundMagnitude(m, exponent, kExtended, sticky);
+  if (r.exponent > kExtended.maxExponent) return Extended::Infinity(negative);
+  if ((r.significand & Extended::kIntegerBit) == 0) {  // a denormal or zero
+    return Extended::FromBits(negative, 0, r.significand);
+  }
+  return Extended::FromBits(negative,
+                            static_cast<std::uint16_t>(r.exponent + 63 + Extended::kExponentBias),
+                            r.significand);
+}
+
+// The bits of the float (format kSingle) or double (kDouble) nearest to x.
+inline std::uint64_t RoundToBinary(Extended x, BinaryFormat format) {
+  const int fractionBits = format.precision - 1;
+  const int bias = -format.minExponent - fractionBits + 1;  // 127 or 1023
+  const int exponentBits = format.precision == 24 ? 8 : 11;
+  const std::uint64_t maxField = (std::uint64_t{1} << exponentBits) - 1;
+  const std::uint64_t sign = x.negative() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
+  const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
+  if (x.IsNaN()) {  // quiet, with the top of the payload
+    const std::uint64_t payload = (x.significand() << 1) >> (64 - fractionBits);
+    return sign | maxField << fractionBits | std::uint64_t{1} << (fractionBits - 1) | payload;
+  }
+  if (x.IsInfinity()) return sign | maxField << fractionBits;
+  if (x.IsZero()) return sign;
+  const UnpackedMagnitude u = Unpack(x);
+  const RoundedMagnitude r = RoundMagnitude(u.significand, u.exponent, format);
+  if (r.exponent > format.maxExponent) return sign | maxField << fractionBits;
+  if (r.significand >> fractionBits == 0) return sign | r.significand;  // denormal or zero
+  const auto field = static_cast<std::uint64_t>(r.exponent + fractionBits + bias);
+  return sign | field << fractionBits | (r.significand & fractionMask);
+}
+
+}  // namespace core::detail
