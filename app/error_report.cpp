@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "core/decimal_text.h"
+#include "program_palette.h"
 #include "qt_text.h"
 
 ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -86,6 +87,7 @@ void ReportError(const QString& message) {
   // The message quotes whatever was pasted into a field: never let it be
   // read as markup.
   box.setTextFormat(Qt::PlainText);
+  FixPalette(&box);
   ShowWideMessageScrolled(box, box.text());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

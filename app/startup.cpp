@@ -13,6 +13,7 @@
 #include "example_window.h"
 #include "help_window.h"
 #include "program_info.h"
+#include "program_palette.h"
 
 void SubstituteMissingFonts() {
   // "MS Sans Serif" needs nothing: fontconfig already answers a missing
@@ -52,6 +53,8 @@ void PrepareApplication(QTranslator& qtTranslation) {
   // Wayland and in task managers).
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setWindowIcon(ApplicationIcon());
+  // The menus and tooltips too keep the colours the windows are drawn for.
+  QApplication::setPalette(ProgramPalette());
   InstallQtTranslation(qtTranslation);
   SubstituteMissingFonts();
 }

@@ -27,6 +27,7 @@ void InstallQtTranslation(QTranslator& translator);
 QIcon ApplicationIcon();
 
 // Start-up before the windows: the version, the desktop identity, the icon,
+// the colours of the menus and tooltips,
 // Qt's texts and the font fallback. The translator must outlive the windows.
 void PrepareApplication(QTranslator& qtTranslation);
 
