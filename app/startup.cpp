@@ -47,6 +47,17 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+void PreferX11WhereReachable() {
+  // Under Wayland a program may neither place its windows nor keep them out
+  // of the task bar, and the secondary windows' fixed places and missing
+  // task-bar entries are part of this program's look; through XWayland it
+  // may do both.
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+    return;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 void PrepareApplication(QTranslator& qtTranslation) {
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   // Ties the windows to the installed desktop entry (its icon and name on
@@ -66,6 +77,7 @@ void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWi
 }
 
 int RunProgram(int& argc, char** argv) {
+  PreferX11WhereReachable();
   ReportingApplication application(argc, argv);
   QTranslator qtTranslation;
   return RunGuarded([&] {

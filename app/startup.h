@@ -31,6 +31,11 @@ QIcon ApplicationIcon();
 // Qt's texts and the font fallback. The translator must outlive the windows.
 void PrepareApplication(QTranslator& qtTranslation);
 
+// Before the application exists: where an X server is named (DISPLAY) and
+// the user has chosen no platform (QT_QPA_PLATFORM), sets QT_QPA_PLATFORM to
+// X11, with Wayland as the fallback; otherwise leaves Qt's own choice.
+void PreferX11WhereReachable();
+
 // Runs start-up; an error there is reported and gives exit code 1.
 template <typename StartUp>
 int RunGuarded(StartUp&& startUp) {
