@@ -37,7 +37,12 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
 void SecondaryWindow::setVisible(bool visible) {
   // However it is shown again, the window must not come back with a task-bar
   // entry: the window manager forgets its states while it is hidden.
-  if (visible && isHidden()) SetSkipTaskbar(this, !isMinimized());
+  if (visible && isHidden()) {
+    SetSkipTaskbar(this, !isMinimized());
+    // Hidden and shown again quickly, the window may be mapped before the
+    // window manager has withdrawn it, which then drops the hint again.
+    KeepOutOfTaskbarWhileShown(this);
+  }
   QWidget::setVisible(visible);
 }
 

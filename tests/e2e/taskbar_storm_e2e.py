@@ -1,0 +1,41 @@
+"""Minimises and restores the calculator quickly, over and over, with the
+example, help and about windows open, under Xvfb with openbox: however the
+window manager's map, unmap and state changes interleave, every secondary
+window shown at the end has no task-bar entry of its own."""
+
+from e2e_helpers import (TITLE, accessible_app, check, close_with_alt_f4, find, poll, run_session,
+                         wait_for, xdotool)
+from secondary_windows_e2e import WINDOWS, Program, prop, shown
+
+import pyatspi
+
+ROUNDS = 30
+
+
+def storm(app):
+    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
+    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
+    wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+    program = Program(accessible, main_window)
+    for title, (_, _, path) in WINDOWS.items():
+        program.choose(path)
+        wait_for(lambda t=title: shown(t), title)
+
+    # Without --sync: the next request goes out before the last is done.
+    for _ in range(ROUNDS):
+        xdotool("windowminimize", str(main_window))
+        xdotool("windowactivate", str(main_window))
+    xdotool("windowactivate", "--sync", str(main_window))
+    check(poll(lambda: all(shown(t) for t in WINDOWS), 10), "the windows are back")
+    for title in WINDOWS:
+        window = shown(title)
+
+        def skipped(w=window):
+            return w and "_NET_WM_STATE_SKIP_TASKBAR" in prop(w, "_NET_WM_STATE")
+
+        check(poll(skipped, 5), f"{title}: no task-bar entry ({prop(window, '_NET_WM_STATE')})")
+    close_with_alt_f4(main_window, app)
+
+
+if __name__ == "__main__":
+    run_session(storm)
