@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -84,5 +86,10 @@ QPoint KeptWithin(const QRect& frame, const QRect& area) {
 }
 
 void LoadPictureOnce(QLabel* image, const QString& resource) {
-  if (image->pixmap().isNull()) image->setPixmap(QPixmap(resource));
+  if (!image->pixmap().isNull()) return;
+  // QIcon takes the "@2x" file beside the picture where a screen's scale is
+  // above 1, and scales it to the label's own ratio; the picture's size is
+  // read from its header.
+  const QSize size = QImageReader(resource).size();
+  image->setPixmap(QIcon(resource).pixmap(size, image->devicePixelRatioF()));
 }

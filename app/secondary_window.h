@@ -60,5 +60,6 @@ QPoint PlaceOnMonitor(const QRect& frame, const QRect& own, const QRect& target)
 QPoint KeptWithin(const QRect& frame, const QRect& area);
 
 // Decodes the picture into the label the first time it is needed, so that
-// start-up never pays for pictures of windows not yet shown.
+// start-up never pays for pictures of windows not yet shown; on a screen of
+// a scale above 1, its "@2x" file.
 void LoadPictureOnce(QLabel* image, const QString& resource);
