@@ -49,6 +49,19 @@ QPalette ProgramPalette() {
   return palette;
 }
 
+bool HasProgramColours(const QPalette& palette) {
+  const QPalette program = ProgramPalette();
+  for (const QPalette::ColorGroup group : kGroups) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto colourRole = static_cast<QPalette::ColorRole>(role);
+      if (palette.color(group, colourRole).rgba() != program.color(group, colourRole).rgba()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 void FixPalette(QWidget* window) {
   // The form's roles are the ones set in the window's palette; every other
   // role is copied in, which marks it set as well.

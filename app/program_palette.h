@@ -13,6 +13,9 @@ class QWidget;
 // of every colour group set.
 QPalette ProgramPalette();
 
+// Whether every role of every group has the program's colour.
+bool HasProgramColours(const QPalette& palette);
+
 // Gives the window, and so its children, every role its form leaves open
 // from ProgramPalette; the form's own colours stay. Whatever palette the
 // application gets later, the window keeps these.

@@ -13,7 +13,6 @@
 #include "example_window.h"
 #include "help_window.h"
 #include "program_info.h"
-#include "program_palette.h"
 
 void SubstituteMissingFonts() {
   // "MS Sans Serif" needs nothing: fontconfig already answers a missing
@@ -58,14 +57,20 @@ void PreferX11WhereReachable() {
   qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
+namespace {
+// The size of Qt's own default font.
+constexpr int kQtDefaultPointSize = 9;
+}  // namespace
+
 void PrepareApplication(QTranslator& qtTranslation) {
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   // Ties the windows to the installed desktop entry (its icon and name on
   // Wayland and in task managers).
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setWindowIcon(ApplicationIcon());
-  // The menus and tooltips too keep the colours the windows are drawn for.
-  QApplication::setPalette(ProgramPalette());
+  // The error box keeps Qt's own font and icons, not the desktop's.
+  QApplication::setFont(QFont(QStringLiteral("Sans Serif"), kQtDefaultPointSize));
+  QIcon::setThemeName(QStringLiteral("hicolor"));
   InstallQtTranslation(qtTranslation);
   SubstituteMissingFonts();
 }

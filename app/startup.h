@@ -27,8 +27,9 @@ void InstallQtTranslation(QTranslator& translator);
 QIcon ApplicationIcon();
 
 // Start-up before the windows: the version, the desktop identity, the icon,
-// the colours of the menus and tooltips,
-// Qt's texts and the font fallback. The translator must outlive the windows.
+// the font and icons of the error box (Qt's own, whatever the desktop's),
+// Qt's texts and the font fallback. The translator must outlive the
+// windows.
 void PrepareApplication(QTranslator& qtTranslation);
 
 // Before the application exists: where an X server is named (DISPLAY) and

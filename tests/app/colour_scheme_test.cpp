@@ -59,9 +59,11 @@ class ColourSchemeTest : public QObject {
     auto* editC = Control<QLineEdit>(calculator, "editC");
     const QString c = editC->text();
     editC->setText(QStringLiteral("0,07a"));
-    const SeenBox box = CaptureErrorBox([calculator] {
-      QTest::mouseClick(Control<QPushButton>(calculator, "calculateButton"), Qt::LeftButton);
-    });
+    const SeenBox box = CaptureErrorBox(
+        [calculator] {
+          QTest::mouseClick(Control<QPushButton>(calculator, "calculateButton"), Qt::LeftButton);
+        },
+        true);
     editC->setText(c);
 
     auto* editB = Control<QLineEdit>(calculator, "editB");
