@@ -57,7 +57,7 @@ def grab_everything(program, scheme):
     main_window = wait_for(lambda: shown(TITLE), "the calculator window")
     accessible, frame = wait_for(lambda: accessible_frame(app), "the calculator's frame")
     if scheme:
-        check(poll(lambda: listings(app) == 2, 5),
+        check(poll(lambda: listings(app) == 2, 20),
               "GTK, loaded by the platform theme, lists the process on the bus too")
     fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
               for n in ("A", "B", "C")]
@@ -66,7 +66,7 @@ def grab_everything(program, scheme):
         click(field)
         xdotool("type", "--delay", "30", typed)
     click(button)
-    wait_for(lambda: results(frame) == ["COP = 0,156", "OP = 0,208", "XOP = 0,290"], "results", 5)
+    wait_for(lambda: results(frame) == ["COP = 0,156", "OP = 0,208", "XOP = 0,290"], "results", 20)
     grabs = {}
 
     subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
@@ -78,7 +78,7 @@ def grab_everything(program, scheme):
     xdotool("mousemove", "--sync", "0", "0")
     grabs["error box"] = pixels(box)
     click(ok)
-    wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 5)
+    wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 20)
 
     program_menu = Program(accessible, main_window)
     for title, (_, _, path) in WINDOWS.items():

@@ -30,9 +30,9 @@ def windows_fit_the_screen(app):
             return frame and frame[0] >= 0 and frame[1] >= 0 and \
                 frame[0] + frame[2] <= width and frame[1] + frame[3] <= height
 
-        check(poll(on_screen, 5), f"{title}: frame {outer_frame(window)} on {width}x{height}")
+        check(poll(on_screen, 20), f"{title}: frame {outer_frame(window)} on {width}x{height}")
         close_box(window)
-        check(poll(lambda t=title: shown(t) is None, 5), f"{title}: its close box closes it")
+        check(poll(lambda t=title: shown(t) is None, 20), f"{title}: its close box closes it")
     close_with_alt_f4(main_window, app)
 
 

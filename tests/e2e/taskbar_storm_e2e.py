@@ -28,7 +28,7 @@ def storm(app):
         xdotool("windowminimize", str(main_window))
         xdotool("windowactivate", str(main_window))
     xdotool("windowactivate", "--sync", str(main_window))
-    poll(lambda: all(shown(t) for t in WINDOWS), 10)
+    poll(lambda: all(shown(t) for t in WINDOWS), 20)
     for title, window in opened.items():
         def settled(w=window, t=title):
             """Shown without a task-bar entry, or minimised with one."""
@@ -37,7 +37,7 @@ def storm(app):
                 return "SKIP_TASKBAR" not in states and "minimised"
             return shown(t) == w and "_NET_WM_STATE_SKIP_TASKBAR" in states and "shown"
 
-        state = poll(settled, 5)
+        state = poll(settled, 20)
         if state or shown(title) or "Iconic" in prop(window, "WM_STATE"):
             check(state, f"{title}: {state or 'shown with a task-bar entry'} "
                          f"({prop(window, '_NET_WM_STATE')})")

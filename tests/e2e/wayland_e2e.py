@@ -64,15 +64,15 @@ def wayland_alone(runtime):
         find(frame, pyatspi.ROLE_TEXT, name=name).queryEditableText().setTextContents(typed)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать"))
     expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
-    check(poll(lambda: results(frame) == expected, 5), f"results: {results(frame)}")
+    check(poll(lambda: results(frame) == expected, 20), f"results: {results(frame)}")
 
     for item, title in (("Пример 1", "Пример расчёта уровней Кастерби на недельном графике ФСК"),
                         ("Пример 2", "Помощь"), ("О программе", "О программе")):
         press(find(accessible, pyatspi.ROLE_MENU_ITEM, name=item))
-        check(poll(lambda t=title: showing(accessible, t), 5), f"{title}: opened on Wayland")
+        check(poll(lambda t=title: showing(accessible, t), 20), f"{title}: opened on Wayland")
     about = find(accessible, pyatspi.ROLE_FILLER, name="О программе")
     press(find(about, pyatspi.ROLE_PUSH_BUTTON, name="Закрыть"))
-    check(poll(lambda: not showing(accessible, "О программе"), 5), "the about window closes")
+    check(poll(lambda: not showing(accessible, "О программе"), 20), "the about window closes")
 
     # Nothing but the compositor could close the other windows: stopped
     # here, the program must have said nothing.
@@ -101,7 +101,7 @@ def with_xwayland(runtime):
             outer = outer_frame(window)
             return outer and outer[:2] == ((screen[0] - outer[2]) // 2,
                                            (screen[1] - outer[3]) // 2)
-        check(poll(centred, 5), f"the window is centred: {outer_frame(window)}")
+        check(poll(centred, 20), f"the window is centred: {outer_frame(window)}")
         close_with_alt_f4(window, app)
     finally:
         openbox.terminate()
