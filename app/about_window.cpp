@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "program_info.h"
+#include "program_palette.h"
 #include "ui_about_window.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr QPoint kFramePosition(458, 334);
 AboutWindow::AboutWindow()
     : SecondaryWindow(kFramePosition, kDialogFrame), ui(new Ui::AboutWindow) {
   ui->setupUi(this);
+  FixPalette(this);
   setFixedSize(size());
   ui->versionLabel->setText(ui->versionLabel->text().arg(QString::fromLatin1(kVersion)));
   ui->closeButton->setFocus();

@@ -16,6 +16,7 @@
 
 #include "core/numeric_key_filter.h"
 #include "error_report.h"
+#include "program_palette.h"
 #include "qt_text.h"
 #include "ui_calculator_window.h"
 
@@ -108,6 +109,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
       ui(new Ui::CalculatorWindow),
       separator_(DecimalSeparatorOf(QLocale::system())) {
   ui->setupUi(this);
+  FixPalette(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

@@ -1,5 +1,6 @@
 #include "error_report.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/decimal_text.h"
+#include "program_palette.h"
 #include "qt_text.h"
 
 ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -161,6 +163,12 @@ void ReportError(const QString& message) {
   // The message quotes whatever was pasted into a field: never let it be
   // read as markup.
   box.setTextFormat(Qt::PlainText);
+  // A palette of its own would give each box new drawings in the style's
+  // cache, so only where the application's colours are not the program's.
+  if (!HasProgramColours(QApplication::palette())) FixPalette(&box);
+  // GNOME's platform theme gives the button a mnemonic; this is the text
+  // Qt gives it everywhere else.
+  box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
   ShowLargeMessageScrolled(box, box.text());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

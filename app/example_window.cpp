@@ -1,5 +1,6 @@
 #include "example_window.h"
 
+#include "program_palette.h"
 #include "ui_example_window.h"
 
 namespace {
@@ -10,8 +11,9 @@ constexpr QPoint kFramePosition(464, 258);
 ExampleWindow::ExampleWindow()
     : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::ExampleWindow) {
   ui->setupUi(this);
+  FixPalette(this);
   setFixedSize(size());
-  // The background is the system's button face, whatever the style.
+  // The background is the button face.
   QPalette buttonFace = palette();
   buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
   setPalette(buttonFace);

@@ -1,5 +1,6 @@
 #include "help_window.h"
 
+#include "program_palette.h"
 #include "ui_help_window.h"
 
 namespace {
@@ -9,6 +10,7 @@ constexpr QPoint kFramePosition(192, 114);
 
 HelpWindow::HelpWindow() : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::HelpWindow) {
   ui->setupUi(this);
+  FixPalette(this);
   setFixedSize(size());
   ui->openExampleButton->setFocus();
   connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);

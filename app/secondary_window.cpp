@@ -2,9 +2,12 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "x11_window_state.h"
@@ -24,7 +27,9 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
     if (own && target && own != target) {
       move(PlaceOnMonitor(frameGeometry(), own->geometry(), target->geometry()));
     }
+    KeepOnScreen(requester);
     show();
+    frameUnknown_ = true;
   }
   if (isMinimized()) return;
   raise();
@@ -34,11 +39,34 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
 void SecondaryWindow::setVisible(bool visible) {
   // However it is shown again, the window must not come back with a task-bar
   // entry: the window manager forgets its states while it is hidden.
-  if (visible && isHidden()) SetSkipTaskbar(this, !isMinimized());
+  if (visible && isHidden()) {
+    SetSkipTaskbar(this, !isMinimized());
+    // Hidden and shown again quickly, the window may be mapped before the
+    // window manager has withdrawn it, which then drops the hint again.
+    KeepOutOfTaskbarWhileShown(this);
+  }
   QWidget::setVisible(visible);
 }
 
+void SecondaryWindow::KeepOnScreen(const QWidget* requester) {
+  QRect frame = frameGeometry();
+  if (frame == geometry() && requester && requester->windowHandle()) {
+    const QMargins margins = requester->windowHandle()->frameMargins();
+    frame = QRect(frame.topLeft(), size().grownBy(margins));
+  }
+  const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = this->screen();
+  const QPoint place = KeptWithin(frame, screen->availableGeometry());
+  if (place != frame.topLeft()) move(place);
+}
+
 void SecondaryWindow::changeEvent(QEvent* event) {
+  // The window manager adds the frame after mapping the window; the first
+  // activation comes after that.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && frameUnknown_) {
+    frameUnknown_ = false;
+    KeepOnScreen(nullptr);
+  }
   // Without a task-bar entry a minimised window could not be found again;
   // it gets one for as long as it stays minimised.
   if (event->type() == QEvent::WindowStateChange && isVisible()) {
@@ -49,12 +77,19 @@ void SecondaryWindow::changeEvent(QEvent* event) {
 
 QPoint PlaceOnMonitor(const QRect& frame, const QRect& own, const QRect& target) {
   if (own == target) return frame.topLeft();
-  QPoint place = target.topLeft() + (frame.topLeft() - own.topLeft());
-  place.setX(std::max(target.left(), std::min(place.x(), target.right() + 1 - frame.width())));
-  place.setY(std::max(target.top(), std::min(place.y(), target.bottom() + 1 - frame.height())));
-  return place;
+  return KeptWithin(frame.translated(target.topLeft() - own.topLeft()), target);
+}
+
+QPoint KeptWithin(const QRect& frame, const QRect& area) {
+  return {std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+          std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()))};
 }
 
 void LoadPictureOnce(QLabel* image, const QString& resource) {
-  if (image->pixmap().isNull()) image->setPixmap(QPixmap(resource));
+  if (!image->pixmap().isNull()) return;
+  // QIcon takes the "@2x" file beside the picture where a screen's scale is
+  // above 1, and scales it to the label's own ratio; the picture's size is
+  // read from its header.
+  const QSize size = QImageReader(resource).size();
+  image->setPixmap(QIcon(resource).pixmap(size, image->devicePixelRatioF()));
 }

@@ -3,7 +3,9 @@
 // What the example, help and about windows have in common. They belong to
 // the application, not to the calculator window: they have no task-bar
 // entry of their own and may lie behind it. Each opens at its own fixed
-// place, hides when closed and comes back where it was, as it was.
+// place, moved back just enough to lie on its screen's available area where
+// that place would put part of it past the edge, hides when closed and comes
+// back where it was, as it was.
 
 #include <QPoint>
 #include <QRect>
@@ -33,6 +35,16 @@ class SecondaryWindow : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+
+ private:
+  // Moves the window onto its screen's available area. Until the window
+  // manager has framed the window, its frame is taken to be as wide as the
+  // requester's.
+  void KeepOnScreen(const QWidget* requester);
+
+  // Shown, but not yet activated: the window manager has not yet told the
+  // frame, so the place may still need correcting.
+  bool frameUnknown_ = false;
 };
 
 // Where a window whose frame is `frame` opens when its top-left corner lies
@@ -42,6 +54,12 @@ class SecondaryWindow : public QWidget {
 // stay on the target (and never past its left and top edges).
 QPoint PlaceOnMonitor(const QRect& frame, const QRect& own, const QRect& target);
 
+// Where the frame's top-left corner goes for the frame to lie within `area`:
+// unchanged where it does; otherwise moved back just enough, and where the
+// frame is larger than the area, to the area's left or top edge.
+QPoint KeptWithin(const QRect& frame, const QRect& area);
+
 // Decodes the picture into the label the first time it is needed, so that
-// start-up never pays for pictures of windows not yet shown.
+// start-up never pays for pictures of windows not yet shown; on a screen of
+// a scale above 1, its "@2x" file.
 void LoadPictureOnce(QLabel* image, const QString& resource);

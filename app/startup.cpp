@@ -51,15 +51,48 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-bool CanOpenDisplay() {
-  // Another platform chosen by the user (offscreen, Wayland) is Qt's affair.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
-  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+void PreferX11WhereReachable() {
+  // Under Wayland a program may neither place its windows nor keep them out
+  // of the task bar, and the secondary windows' fixed places and missing
+  // task-bar entries are part of this program's look; through XWayland it
+  // may do both.
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+    return;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+namespace {
+
+// The size of Qt's own default font.
+constexpr int kQtDefaultPointSize = 9;
+
+bool CanOpenX11Display() {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool opened = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return opened;
+}
+
+}  // namespace
+
+bool CanOpenDisplay() {
+  // The platforms Qt will try, in order: the user's choice, or Qt's own
+  // (Wayland where a compositor is named, else X11).
+  const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (platforms.isEmpty()) platforms = waylandNamed ? u"wayland;xcb"_qs : u"xcb"_qs;
+  for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+    const QString name = platform.section(u':', 0, 0);
+    if (name == u"xcb") {
+      if (CanOpenX11Display()) return true;
+    } else if (name.startsWith(u"wayland")) {
+      if (waylandNamed) return true;
+    } else {
+      return true;  // offscreen, VNC and the like: Qt's affair
+    }
+  }
+  return false;
 }
 
 void PrepareApplication(QTranslator& qtTranslation) {
@@ -73,6 +106,9 @@ void PrepareApplication(QTranslator& qtTranslation) {
   // Wayland and in task managers).
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setWindowIcon(ApplicationIcon());
+  // The error box keeps Qt's own font and icons, not the desktop's.
+  QApplication::setFont(QFont(QStringLiteral("Sans Serif"), kQtDefaultPointSize));
+  QIcon::setThemeName(QStringLiteral("hicolor"));
   InstallQtTranslation(qtTranslation);
   SubstituteMissingFonts();
 }
@@ -84,6 +120,7 @@ void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWi
 }
 
 int RunProgram(int argc, char** argv) {
+  PreferX11WhereReachable();
   if (!CanOpenDisplay()) {
     std::fputs(kNoDisplayMessage, stderr);
     return 1;

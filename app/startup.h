@@ -26,8 +26,9 @@ void InstallQtTranslation(QTranslator& translator);
 // The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Whether Qt will find a display to open. Qt aborts where it finds none,
-// with a message that blames the installation.
+// Whether Qt will find a display to open on the platforms it will try.
+// Qt aborts where it finds none, with a message that blames the
+// installation.
 bool CanOpenDisplay();
 
 // What the program says, on one line of its standard error, when it finds no
@@ -36,9 +37,16 @@ inline constexpr char kNoDisplayMessage[] =
     "kasterby-levels: cannot open a display; start it on a desktop, or under a virtual X "
     "server: xvfb-run -a kasterby-levels\n";
 
-// Start-up before the windows: the reading order, the style, the version, the desktop identity, the
-// icon, Qt's texts and the font fallback. The translator must outlive the windows.
+// Start-up before the windows: the reading order, the style, the version,
+// the desktop identity, the icon, the font and icons of the error box (Qt's
+// own, whatever the desktop's), Qt's texts and the font fallback. The
+// translator must outlive the windows.
 void PrepareApplication(QTranslator& qtTranslation);
+
+// Before the application exists: where an X server is named (DISPLAY) and
+// the user has chosen no platform (QT_QPA_PLATFORM), sets QT_QPA_PLATFORM to
+// X11, with Wayland as the fallback; otherwise leaves Qt's own choice.
+void PreferX11WhereReachable();
 
 // Runs start-up; an error there is reported and gives exit code 1.
 template <typename StartUp>

@@ -2,8 +2,13 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,20 +35,27 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// The 32-bit values of a window's property of that type; none where it is
+// missing.
+std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                               xcb_atom_t type) {
+  const ReplyPtr<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr),
+      &std::free);
+  std::vector<uint32_t> values;
+  if (reply && reply->format == 32 && reply->type == type) {
+    const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    values.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
+  }
+  return values;
+}
+
 // A window not yet mapped carries its initial states itself; Qt adds its
 // own to them when it maps the window.
 void SetInitialState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState,
                      xcb_atom_t state, bool on) {
-  const ReplyPtr<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(
-          connection, xcb_get_property(connection, 0, window, wmState, XCB_ATOM_ATOM, 0, 1024),
-          nullptr),
-      &std::free);
-  std::vector<xcb_atom_t> states;
-  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    states.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
-  }
+  std::vector<xcb_atom_t> states = Property(connection, window, wmState, XCB_ATOM_ATOM);
   std::erase(states, state);
   if (on) states.push_back(state);
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, wmState, XCB_ATOM_ATOM, 32,
@@ -68,7 +80,89 @@ void RequestState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t 
                  reinterpret_cast<const char*>(&message));
 }
 
+struct Atoms {
+  xcb_atom_t wmState, netWmState, skipTaskbar, hidden;
+};
+
+const Atoms& AtomsOf(xcb_connection_t* connection) {
+  static const Atoms atoms{Atom(connection, "WM_STATE"), Atom(connection, "_NET_WM_STATE"),
+                           Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                           Atom(connection, "_NET_WM_STATE_HIDDEN")};
+  return atoms;
+}
+
+// Brings the window's task-bar state to what it should be, as the window
+// manager sees the window now: managed (WM_STATE normal or iconic), through
+// a request; withdrawn, on the window itself, where the window manager reads
+// it when it maps the window.
+void Reconcile(xcb_connection_t* connection, QWidget* window) {
+  if (!window->isVisible()) return;
+  constexpr uint32_t kIconic = 3;
+  const Atoms& atoms = AtomsOf(connection);
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const std::vector<uint32_t> managed = Property(connection, id, atoms.wmState, atoms.wmState);
+  const std::vector<uint32_t> states = Property(connection, id, atoms.netWmState, XCB_ATOM_ATOM);
+  const bool skipped = std::ranges::find(states, atoms.skipTaskbar) != states.end();
+  if (managed.empty() || managed.front() == 0) {
+    const bool skip = !window->isMinimized();
+    if (skipped != skip) SetInitialState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
+  } else {
+    const bool minimised =
+        managed.front() == kIconic || std::ranges::find(states, atoms.hidden) != states.end();
+    if (skipped == minimised) {
+      RequestState(connection, id, atoms.netWmState, atoms.skipTaskbar, !minimised);
+    }
+  }
+  xcb_flush(connection);
+}
+
+// Watches the window manager's changes to the kept windows' states. Each is
+// checked once Qt has seen it too, so that the window's own state is current.
+class TaskbarKeeper : public QAbstractNativeEventFilter {
+ public:
+  explicit TaskbarKeeper(xcb_connection_t* connection) : connection_(connection) {}
+
+  void Keep(QWidget* window) {
+    windows_.removeAll(nullptr);
+    if (!windows_.contains(window)) windows_.append(window);
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    constexpr uint8_t kSentFlag = 0x80;
+    if ((event->response_type & ~kSentFlag) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    const Atoms& atoms = AtomsOf(connection_);
+    if (change->atom != atoms.wmState && change->atom != atoms.netWmState) return false;
+    for (const QPointer<QWidget>& window : windows_) {
+      if (window && window->internalWinId() == change->window) {
+        QTimer::singleShot(0, window, [connection = connection_, window] {
+          if (window) Reconcile(connection, window);
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  QList<QPointer<QWidget>> windows_;
+};
+
 }  // namespace
+
+void KeepOutOfTaskbarWhileShown(QWidget* window) {
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return;
+  // Lives as long as the connection it watches.
+  static TaskbarKeeper* const keeper = [connection] {
+    auto* filter = new TaskbarKeeper(connection);
+    qGuiApp->installNativeEventFilter(filter);
+    return filter;
+  }();
+  keeper->Keep(window);
+}
 
 void SetSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* connection = X11Connection();

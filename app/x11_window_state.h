@@ -8,3 +8,9 @@ class QWidget;
 // Sets or clears _NET_WM_STATE_SKIP_TASKBAR on the window: on the window
 // itself while it is hidden, through the window manager while it is shown.
 void SetSkipTaskbar(QWidget* window, bool skip);
+
+// From now on keeps the window without a task-bar entry while it is shown
+// and not minimised, and with one while minimised, whatever the order in
+// which the window manager maps, unmaps and changes it: each time the window
+// manager changes the window's states, they are checked and corrected.
+void KeepOutOfTaskbarWhileShown(QWidget* window);

@@ -94,14 +94,14 @@ struct Turn {
   bool low;
 };
 
-// Where the history turns, lows and highs alternating: a long decline from
-// about 0,4 to A, the swing A-B-C, the rise through the three targets to a
-// top, the pullback to the next C, and a new rise.
+// Where the history turns, lows and highs alternating: a rise to about 0,46,
+// a crash to about 0,02 and a rebound, a decline to A, the swing A-B-C, the rise through the three
+// targets to a top, the pullback to the next C, and a new rise.
 std::vector<Turn> TurningPoints() {
   const SwingPrices swing = PricesOf(kExampleSwing);
   const SwingPrices next = PricesOf(kNextSwing);
-  return {{0, 0.352, true},           {7, 0.446, false},        {15, 0.296, true},
-          {20, 0.342, false},         {29, 0.158, true},        {33, 0.197, false},
+  return {{0, 0.352, true},           {7, 0.458, false},        {15, 0.296, true},
+          {20, 0.342, false},         {29, 0.021, true},        {34, 0.118, false},
           {kWeekA, swing.a, true},    {kWeekB, swing.b, false}, {kWeekC, swing.c, true},
           {72, 0.236, false},         {76, 0.198, true},        {kWeekTop, next.b, false},
           {kWeekNextC, next.c, true}, {106, 0.262, false},      {110, 0.232, true},
@@ -592,8 +592,9 @@ void DrawCaption(QPainter& painter) {
 
 }  // namespace
 
-QImage DrawExampleChart() {
-  QImage picture(kPictureSize, QImage::Format_RGB32);
+QImage DrawExampleChart(int scale) {
+  QImage picture(kPictureSize * scale, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(scale);
   picture.fill(kWindowColour);
   QPainter painter(&picture);
   DrawTitleBar(painter);

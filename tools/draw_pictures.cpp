@@ -18,11 +18,16 @@
 
 namespace {
 
+// Each picture at scale 1, and at scale 2 beside it under Qt's "@2x" name
+// for screens of a higher scale.
 void WritePictures(const QDir& resources) {
   const QDir pictures(resources.filePath(QStringLiteral("pictures")));
-  WriteJpeg(DrawExampleChart(), pictures.filePath(QStringLiteral("example_chart.jpg")));
-  WriteJpeg(DrawHelpInput(), pictures.filePath(QStringLiteral("help_input.jpg")));
-  WriteJpeg(DrawHelpResults(), pictures.filePath(QStringLiteral("help_results.jpg")));
+  for (const int scale : {1, 2}) {
+    const QString suffix = scale == 1 ? QStringLiteral(".jpg") : QStringLiteral("@2x.jpg");
+    WriteJpeg(DrawExampleChart(scale), pictures.filePath(QStringLiteral("example_chart") + suffix));
+    WriteJpeg(DrawHelpInput(scale), pictures.filePath(QStringLiteral("help_input") + suffix));
+    WriteJpeg(DrawHelpResults(scale), pictures.filePath(QStringLiteral("help_results") + suffix));
+  }
 }
 
 void WriteIcon(const QDir& resources) {

@@ -90,12 +90,18 @@ void DrawTitleBar(QPainter& painter) {
 }
 
 // The window grabbed inside its frame; what does not fit is cut at the bottom.
-QImage FramedWindow(CalculatorWindow& form) {
-  QImage picture(kPictureSize, QImage::Format_RGB32);
+QImage FramedWindow(CalculatorWindow& form, int scale) {
+  QImage picture(kPictureSize * scale, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(scale);
   picture.fill(kFrameColour);
   QPainter painter(&picture);
   DrawTitleBar(painter);
-  painter.drawPixmap(kWindowOrigin, form.grab());
+  // Drawn by the window itself at the picture's pixel ratio, as a screen
+  // of that scale shows it.
+  QImage window(form.size() * scale, QImage::Format_RGB32);
+  window.setDevicePixelRatio(scale);
+  form.render(&window);
+  painter.drawImage(kWindowOrigin, window);
   painter.setPen(Qt::white);
   painter.drawLine(0, kTitleBarHeight, 0, kPictureSize.height() - 1);
   painter.setPen(kFrameShadowColour);
@@ -159,20 +165,20 @@ QRect NoteBox(const CalculatorWindow& form) {
 
 }  // namespace
 
-QImage DrawHelpInput() {
+QImage DrawHelpInput(int scale) {
   const std::unique_ptr<CalculatorWindow> form = FilledCalculator();
-  QImage picture = FramedWindow(*form);
+  QImage picture = FramedWindow(*form, scale);
   QPainter painter(&picture);
   MarkGroup(painter, InPicture(*form, "dataGroup"));
   DrawNote(painter, NoteBox(*form), QStringLiteral("Введите значения точек разворота A, B, C"));
   return picture;
 }
 
-QImage DrawHelpResults() {
+QImage DrawHelpResults(int scale) {
   const std::unique_ptr<CalculatorWindow> form = FilledCalculator();
   form->findChild<QPushButton*>(QStringLiteral("calculateButton"))->click();
   ShowFullResults(*form);
-  QImage picture = FramedWindow(*form);
+  QImage picture = FramedWindow(*form, scale);
   QPainter painter(&picture);
   MarkButton(painter, InPicture(*form, "calculateButton"));
   return picture;

@@ -27,9 +27,10 @@ struct SeenBox {
   bool scrolled = false;  // shown in a scrolling view rather than the label
   QRect frame;            // the box with its frame, on the screen
   QRect screen;           // the part of its screen that windows may use
+  QImage picture;         // the box as drawn, where asked for
 };
 
-inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
+inline SeenBox CaptureErrorBox(const std::function<void()>& trigger, bool grab = false) {
   SeenBox seen;
   QTimer poll;
   poll.setInterval(5);
@@ -58,6 +59,7 @@ inline SeenBox CaptureErrorBox(const std::function<void()>& trigger) {
     seen.buttons = box->standardButtons();
     seen.modality = box->windowModality();
     seen.grabReleased = QWidget::mouseGrabber() == nullptr;
+    if (grab) seen.picture = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
   poll.start();

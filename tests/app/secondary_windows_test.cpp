@@ -325,6 +325,9 @@ class SecondaryWindowsTest : public QObject {
     QTest::newRow("example chart") << ":/pictures/example_chart.jpg" << QSize(918, 718);
     QTest::newRow("help, input") << ":/pictures/help_input.jpg" << QSize(287, 233);
     QTest::newRow("help, results") << ":/pictures/help_results.jpg" << QSize(287, 233);
+    QTest::newRow("example chart, twice") << ":/pictures/example_chart@2x.jpg" << QSize(1836, 1436);
+    QTest::newRow("help, input, twice") << ":/pictures/help_input@2x.jpg" << QSize(574, 466);
+    QTest::newRow("help, results, twice") << ":/pictures/help_results@2x.jpg" << QSize(574, 466);
   }
   void picturesAreBaselineJpegsOfTheirSize() {
     QFETCH(QString, resource);

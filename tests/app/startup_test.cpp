@@ -29,6 +29,40 @@ class StartupTest : public QObject {
     }
   }
 
+  void x11IsPreferredWhereItIsThere_data() {
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("Wayland session with XWayland")
+        << QByteArray(":0") << QByteArray() << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("user chose Wayland")
+        << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("user chose X11 without a display")
+        << QByteArray() << QByteArray("xcb") << QByteArray("xcb");
+  }
+  void x11IsPreferredWhereItIsThere() {
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, platform);
+    const QByteArray ownDisplay = qgetenv("DISPLAY");
+    const QByteArray ownPlatform = qgetenv("QT_QPA_PLATFORM");
+    const auto setOrUnset = [](const char* name, const QByteArray& value) {
+      if (value.isEmpty()) {
+        qunsetenv(name);
+      } else {
+        qputenv(name, value);
+      }
+    };
+    setOrUnset("DISPLAY", display);
+    setOrUnset("QT_QPA_PLATFORM", chosen);
+    PreferX11WhereReachable();
+    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+    setOrUnset("DISPLAY", ownDisplay);
+    setOrUnset("QT_QPA_PLATFORM", ownPlatform);
+    QCOMPARE(result, platform);
+  }
+
   void failedStartUpIsReportedAndExitsWithOne() {
     int code = -1;
     const SeenBox seen = CaptureErrorBox(

@@ -1,0 +1,113 @@
+"""Runs the program twice under Xvfb with openbox, as is and under GTK's
+dark Adwaita scheme through Qt's GTK platform theme, does the same in both,
+and compares the pixels of the four windows and the error box: the
+desktop's scheme must change none of them."""
+
+import os
+import subprocess
+import sys
+
+import pyatspi
+
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, check, click, failures, find, poll, results,
+                         start_openbox, wait_for, windows_named, xdotool)
+from secondary_windows_e2e import WINDOWS, Program, shown
+
+SCHEMES = {
+    "Qt's own": {},
+    "GTK's dark Adwaita": dict(QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark"),
+}
+
+
+def pixels(window):
+    """The window's pixels as the X server holds them (xwd's data after its
+    header and colour map), with its size."""
+    dump = subprocess.run(["xwd", "-silent", "-id", str(window)], check=True,
+                          capture_output=True).stdout
+    field = [int.from_bytes(dump[i:i + 4], "big") for i in range(0, 100, 4)]
+    header_size, width, height, colours = field[0], field[4], field[5], field[19]
+    return (width, height), dump[header_size + 12 * colours:]
+
+
+def listings(app):
+    desktop = pyatspi.Registry.getDesktop(0)
+    return sum(1 for index in range(desktop.childCount)
+               if desktop.getChildAtIndex(index) is not None and
+               desktop.getChildAtIndex(index).get_process_id() == app.pid)
+
+
+def accessible_frame(app):
+    """This run's calculator window on the accessibility bus, with its
+    application. The last run's may still be listed, and GTK, once the
+    platform theme has loaded it, lists the process a second time."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(index)
+        if candidate is not None and candidate.get_process_id() == app.pid:
+            frame = find(candidate, pyatspi.ROLE_FRAME, name=TITLE)
+            if frame:
+                return candidate, frame
+    return None
+
+
+def grab_everything(program, scheme):
+    """Types the example, calculates, opens the error box and the other
+    windows; the pixels of each, by name."""
+    app = subprocess.Popen([program], env=dict(os.environ, **PROGRAM_ENVIRONMENT, **scheme))
+    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
+    accessible, frame = wait_for(lambda: accessible_frame(app), "the calculator's frame")
+    if scheme:
+        check(poll(lambda: listings(app) == 2, 20),
+              "GTK, loaded by the platform theme, lists the process on the bus too")
+    fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
+              for n in ("A", "B", "C")]
+    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+        click(field)
+        xdotool("type", "--delay", "30", typed)
+    click(button)
+    wait_for(lambda: results(frame) == ["COP = 0,156", "OP = 0,208", "XOP = 0,290"], "results", 20)
+    grabs = {}
+
+    subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
+    click(fields[0])
+    xdotool("key", "End", "shift+Home", "shift+Insert")
+    click(button)
+    box = wait_for(lambda: windows_named(TITLE)[1:], "the error box")[0]
+    ok = wait_for(lambda: find(accessible, pyatspi.ROLE_PUSH_BUTTON, name="OK"), "its OK button")
+    xdotool("mousemove", "--sync", "0", "0")
+    grabs["error box"] = pixels(box)
+    click(ok)
+    wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 20)
+
+    program_menu = Program(accessible, main_window)
+    for title, (_, _, path) in WINDOWS.items():
+        program_menu.choose(path)
+        window = wait_for(lambda t=title: shown(t), title)
+        xdotool("mousemove", "--sync", "0", "0")
+        xdotool("windowactivate", "--sync", str(window))
+        poll(lambda: False, 0.3)  # drawn after activation
+        grabs[title] = pixels(window)
+    xdotool("windowactivate", "--sync", str(main_window))
+    poll(lambda: False, 0.3)
+    grabs["calculator"] = pixels(main_window)
+    xdotool("key", "alt+F4")
+    check(app.wait(timeout=10) == 0, "the program ends with exit code 0")
+    return grabs
+
+
+if __name__ == "__main__":
+    openbox = start_openbox()
+    try:
+        looks = {}
+        for name, scheme in SCHEMES.items():
+            looks[name] = grab_everything(sys.argv[1], scheme)
+        plain, dark = looks.values()
+        for window in plain:
+            size, data = plain[window]
+            check(dark[window][0] == size and dark[window][1] == data,
+                  f"{window}: {size[0]} x {size[1]} the same under both schemes")
+    finally:
+        openbox.terminate()
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
