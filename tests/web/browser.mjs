@@ -11,7 +11,7 @@ export const webRoot = fileURLToPath(new URL('../../build/web/', import.meta.url
 export function serve(root = webRoot) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', root], {
-      stdio: ['ignore', 'pipe', 'inherit'],
+      stdio: ['ignore', 'pipe', 'ignore'],
     });
     server.on('error', reject);
     server.stdout.on('data', (chunk) => {
