@@ -56,6 +56,8 @@ function setupCalculator(core, separator) {
 
   for (const control of [...fields, calculateButton]) control.disabled = false;
   document.documentElement.dataset.ready = 'true';
+  // For bench/web: the moment the calculator can be used.
+  performance.mark('calculator-usable');
 }
 
 // The secondary windows: shown beside the calculator the first time; hidden
@@ -125,8 +127,7 @@ function dragByCaption(window) {
 }
 
 setupWindows();
-const response = await fetch('kasterby_core.wasm');
-setupCalculator(await loadCore(await response.arrayBuffer()), localeSeparator());
+setupCalculator(await loadCore(fetch('kasterby_core.wasm')), localeSeparator());
 
 // Works offline after the first visit; http://127.0.0.1 counts as secure.
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');

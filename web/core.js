@@ -11,10 +11,12 @@ const wasiImports = {
   fd_write: () => kBadFileDescriptor,
 };
 
+// From the module's bytes, or (in the page) from a fetch of it, compiled
+// while it downloads.
 export async function loadCore(source) {
   const imports = { wasi_snapshot_preview1: wasiImports };
   const { instance } =
-    source instanceof Response || source instanceof Promise
+    source instanceof Promise
       ? await WebAssembly.instantiateStreaming(source, imports)
       : await WebAssembly.instantiate(source, imports);
   const core = instance.exports;

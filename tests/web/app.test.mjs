@@ -16,8 +16,8 @@ after(async () => {
   server?.stop();
 });
 
-async function withCalculator(run) {
-  const { context, page } = await openCalculator(chromium.browser, server.url);
+async function withCalculator(run, options) {
+  const { context, page } = await openCalculator(chromium.browser, server.url, 'ru-RU', options);
   try {
     await run(page, context);
   } finally {
@@ -122,9 +122,11 @@ describe('the web app', () => {
       assert.equal((await pictureSizes(page, 'helpWindow')).length, 2);
     }));
 
-  test('refuses an injected inline script', () =>
-    withCalculator(async (page) => {
-      const violations = [];
+  test('refuses an injected inline script', () => {
+    const violations = [];
+    // The page's HTML with an inline script added on the way; no service
+    // worker, which would answer the request before the route sees it.
+    const prepare = async (page) => {
       page.on('console', (message) => {
         if (message.text().includes('Content Security Policy')) violations.push(message.text());
       });
@@ -133,11 +135,17 @@ describe('the web app', () => {
         const html = (await response.text()).replace('</body>', '<script>window.injected = true;</script></body>');
         await route.fulfill({ response, body: html });
       });
-      await page.reload();
-      await page.waitForSelector('html[data-ready="true"]');
-      assert.equal(await page.evaluate(() => window.injected), undefined);
-      assert.ok(violations.some((text) => text.includes('inline script')), violations.join('\n'));
-    }));
+    };
+    return withCalculator(
+      async (page) => {
+        assert.equal(await page.evaluate(() => window.injected), undefined);
+        assert.ok(violations.some((text) => text.includes('inline script')), violations.join('\n'));
+        // The page's own script still runs.
+        assert.equal(await page.getAttribute('html', 'data-ready'), 'true');
+      },
+      { prepare, serviceWorkers: 'block' },
+    );
+  });
 
   test('asks nothing of another origin and stores nothing typed', () =>
     withCalculator(async (page, context) => {

@@ -40,9 +40,11 @@ export async function launch() {
 }
 
 // A new page of the calculator in a context of that locale, once it can be used.
-export async function openCalculator(browser, url, locale = 'ru-RU') {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 900 } });
+// `prepare` may set up the page (routes, listeners) before it is loaded.
+export async function openCalculator(browser, url, locale = 'ru-RU', { prepare, ...options } = {}) {
+  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 900 }, ...options });
   const page = await context.newPage();
+  await prepare?.(page);
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
   return { context, page };

@@ -5,7 +5,6 @@
 // the page shows that depends on a number comes from here.
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,11 +95,15 @@ __attribute__((export_name("kl_parse_bits"))) std::uint32_t kl_parse_bits(std::u
     output = core::ConversionError(input).message();
     return 1;
   }
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%04x%016llx",
-                (value->negative() ? 0x8000u : 0u) | value->biasedExponent(),
-                static_cast<unsigned long long>(value->significand()));
-  output = Widen(hex);
+  // By hand: printf would add a fifth to the page's module.
+  output.clear();
+  const auto appendHex = [](std::uint64_t bits, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+      output += u"0123456789abcdef"[(bits >> shift) & 0xFu];
+    }
+  };
+  appendHex((value->negative() ? 0x8000u : 0u) | value->biasedExponent(), 4);
+  appendHex(value->significand(), 16);
   return 0;
 }
 
