@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh web
 
 core_build=build/web-core
+mkdir -p build
 cmake -S web -B "$core_build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   --toolchain "$PWD/cmake/toolchain-wasm32-wasi.cmake" > "$core_build.configure.log" 2>&1 ||
   { cat "$core_build.configure.log"; exit 1; }
