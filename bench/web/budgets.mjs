@@ -5,6 +5,7 @@
 // - navigation to a usable calculator, as the median ratio to a floor page
 //   (the same HTML and CSS without script and WebAssembly): at most 1.2;
 // - one calculation, from the click to the labels updated: under 1 ms.
+// Needs tests/web's packages (npm ci there).
 //   node bench/web/budgets.mjs [ROUNDS]
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -26,7 +27,13 @@ for (const file of pageFiles) gzipped += gzipSync(await readFile(join(webRoot, f
 const root = await mkdtemp(join(tmpdir(), 'kl-web-bench-'));
 await cp(webRoot, root, { recursive: true });
 const html = await readFile(join(root, 'index.html'), 'utf8');
-await writeFile(join(root, 'floor.html'), html.replace(/<script[^>]*><\/script>\n/, ''));
+// The floor: the script, the preloads of the loader and the module gone.
+const floor = html
+  .replace(/<script[^>]*><\/script>\n/, '')
+  .replace(/<link rel="(module)?preload"[^>]*>\n/g, '')
+  .replace(/<!-- Fetched alongside[^>]*>\n/, '');
+if (/<script|rel="(module)?preload"/.test(floor)) throw new Error('the floor page still loads script');
+await writeFile(join(root, 'floor.html'), floor);
 
 const server = await serve(root);
 const chromium = await launch();
