@@ -8,12 +8,13 @@
 # (apt-get) and removes its Debian package, and builds the package as users
 # do from two clones of the commit, which must be the same byte for byte and
 # pass hardening-check and lintian. Then the core is built for aarch64,
-# WebAssembly and Windows and checked on the vectors.
+# WebAssembly and Windows and checked on the vectors. Last, the web edition:
+# its WebAssembly module on the vectors under Node, and the page in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
-  cross-targets
+  cross-targets web
 
 for preset in release asan; do
   echo "=== $preset"
@@ -25,3 +26,9 @@ done
 # The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (built
 # only) must reproduce the vectors the release tests wrote from MPFR.
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
+
+# The web edition's own module, through the page's loader, on the same
+# vectors; then the browser tests (Playwright driving Debian's Chromium).
+scripts/web.sh --build
+node tests/web/run-vectors.mjs build/web/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test)

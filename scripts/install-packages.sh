@@ -12,6 +12,8 @@
 #                   diffoscope to build the package twice and compare
 #   cross-targets  the core on other targets: GCC for aarch64 with qemu-user,
 #                  clang for WebAssembly (WASI) run by Node, MinGW-w64 for Windows
+#   web         the web edition: clang for WebAssembly, Python's static
+#               server, and Node with Debian's Chromium for its browser tests
 set -euo pipefail
 
 declare -A groups=(
@@ -22,6 +24,7 @@ declare -A groups=(
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"
   [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs g++-mingw-w64-x86-64-posix"
+  [web]="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 cmake ninja-build python3 nodejs chromium"
 )
 
 missing=()

@@ -1,0 +1,96 @@
+// Measures the web edition's budgets in headless Chromium (build/web first,
+// scripts/web.sh --build):
+// - the page's HTML, CSS, scripts and .wasm gzipped, without the pictures
+//   and icons: at most 100 KB;
+// - navigation to a usable calculator, as the median ratio to a floor page
+//   (the same HTML and CSS without script and WebAssembly): at most 1.2;
+// - one calculation, from the click to the labels updated: under 1 ms.
+// Needs tests/web's packages (npm ci there).
+//   node bench/web/budgets.mjs [ROUNDS]
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { argv } from 'node:process';
+import { gzipSync } from 'node:zlib';
+import { launch, serve, webRoot } from '../../tests/web/browser.mjs';
+
+const rounds = Number(argv[2] ?? 21);
+const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
+
+// The page's own files, each gzipped at the best level as a static host would.
+const pageFiles = ['index.html', 'style.css', 'app.js', 'core.js', 'service-worker.js',
+  'manifest.webmanifest', 'kasterby_core.wasm'];
+let gzipped = 0;
+for (const file of pageFiles) gzipped += gzipSync(await readFile(join(webRoot, file)), { level: 9 }).length;
+
+// The floor page beside the real one, in a copy of build/web.
+const root = await mkdtemp(join(tmpdir(), 'kl-web-bench-'));
+await cp(webRoot, root, { recursive: true });
+const html = await readFile(join(root, 'index.html'), 'utf8');
+// The floor: the script, the preloads of the loader and the module gone.
+const floor = html
+  .replace(/<script[^>]*><\/script>\n/, '')
+  .replace(/<link rel="(module)?preload"[^>]*>\n/g, '')
+  .replace(/<!-- Fetched alongside[^>]*>\n/, '');
+if (/<script|rel="(module)?preload"/.test(floor)) throw new Error('the floor page still loads script');
+await writeFile(join(root, 'floor.html'), floor);
+
+const server = await serve(root);
+const chromium = await launch();
+// Milliseconds from navigation to usable: the load event for the floor,
+// the calculator's own mark (or the load event, if later) for the page.
+async function timeToUsable(path) {
+  const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await page.goto(server.url + path, { waitUntil: 'load' });
+  if (path === '') await page.waitForSelector('html[data-ready="true"]');
+  const ms = await page.evaluate(() => {
+    const loaded = performance.getEntriesByType('navigation')[0].loadEventEnd;
+    const usable = performance.getEntriesByName('calculator-usable')[0]?.startTime ?? 0;
+    return Math.max(loaded, usable);
+  });
+  await context.close();
+  return ms;
+}
+const floorTimes = [];
+const pageTimes = [];
+await timeToUsable('');  // warms the server and the browser's compiler
+for (let i = 0; i < rounds; ++i) {
+  floorTimes.push(await timeToUsable('floor.html'));
+  pageTimes.push(await timeToUsable(''));
+}
+
+// One calculation: the click handler runs the core and sets the labels
+// before dispatchEvent returns.
+const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
+const page = await context.newPage();
+await page.goto(server.url);
+await page.waitForSelector('html[data-ready="true"]');
+const clicks = await page.evaluate(() => {
+  const fields = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id));
+  ['0,05', '0,184', '0,074'].forEach((text, i) => { fields[i].value = text; });
+  const button = document.getElementById('calculateButton');
+  const label = document.getElementById('copLabel');
+  const times = [];
+  for (let i = 0; i < 2000; ++i) {
+    label.textContent = '';
+    const start = performance.now();
+    button.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    if (label.textContent !== 'COP = 0,156') throw new Error(`labels not updated: ${label.textContent}`);
+    times.push(performance.now() - start);
+  }
+  return times;
+});
+await context.close();
+await chromium.close();
+server.stop();
+await rm(root, { recursive: true, force: true });
+
+const ratio = median(pageTimes) / median(floorTimes);
+const clickMedian = median(clicks);
+const click99 = [...clicks].sort((x, y) => x - y)[Math.floor(clicks.length * 0.99)];
+console.log(`page files gzipped: ${(gzipped / 1024).toFixed(1)} KB (budget 100 KB)`);
+console.log(`time to usable: page ${median(pageTimes).toFixed(1)} ms, floor ${median(floorTimes).toFixed(1)} ms, ` +
+  `ratio ${ratio.toFixed(2)} (budget 1.2), median of ${rounds}`);
+console.log(`one calculation: median ${(clickMedian * 1000).toFixed(0)} µs, 99th percentile ${(click99 * 1000).toFixed(0)} µs ` +
+  `of ${clicks.length} (budget 1 ms; the page's clock has a 100 µs grain)`);

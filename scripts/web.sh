@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the web edition of the calculator into build/web/ (the page's files,
+# the core compiled to WebAssembly, the icon and the pictures) and serves it
+# on http://127.0.0.1:8080/ with Python's static server.
+#   scripts/web.sh           build and serve
+#   scripts/web.sh --build   build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh web
+
+core_build=build/web-core
+mkdir -p build
+cmake -S web -B "$core_build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  --toolchain "$PWD/cmake/toolchain-wasm32-wasi.cmake" > "$core_build.configure.log" 2>&1 ||
+  { cat "$core_build.configure.log"; exit 1; }
+cmake --build "$core_build"
+
+out=build/web
+rm -rf "$out"
+mkdir -p "$out/icon" "$out/pictures"
+cp web/index.html web/style.css web/app.js web/core.js web/service-worker.js \
+  web/manifest.webmanifest "$core_build/kasterby_core.wasm" "$out/"
+cp resources/icon/kasterby-levels-{32,128,256}.png resources/icon/kasterby-levels.svg "$out/icon/"
+cp resources/pictures/*.jpg "$out/pictures/"
+# High-density screens get a picture's @2x file where there is one.
+for picture in resources/pictures/*@2x.jpg; do
+  [[ -e $picture ]] || continue
+  name=$(basename "$picture" @2x.jpg)
+  sed -i "s|src=\"pictures/$name.jpg\"|& srcset=\"pictures/$name.jpg 1x, pictures/$name@2x.jpg 2x\"|" \
+    "$out/index.html"
+done
+
+[[ ${1:-} == --build ]] && exit 0
+echo "Serving the calculator on http://127.0.0.1:8080/ (Ctrl+C stops)"
+exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$out"

@@ -1,0 +1,71 @@
+// Loads the core's WebAssembly module and wraps its C interface
+// (web/core/web_core.cpp) in plain functions of strings. Used by the page
+// and, with the same module, by the vectors check under Node.
+
+// The module links WASI's stdio, which it never uses: its imports are
+// answered with "bad file descriptor" so that nothing reaches the outside.
+const kBadFileDescriptor = 8;
+const wasiImports = {
+  fd_close: () => kBadFileDescriptor,
+  fd_seek: () => kBadFileDescriptor,
+  fd_write: () => kBadFileDescriptor,
+};
+
+// From the module's bytes, or (in the page) from a fetch of it, compiled
+// while it downloads.
+export async function loadCore(source) {
+  const imports = { wasi_snapshot_preview1: wasiImports };
+  const { instance } =
+    source instanceof Promise
+      ? await WebAssembly.instantiateStreaming(source, imports)
+      : await WebAssembly.instantiate(source, imports);
+  const core = instance.exports;
+  core._initialize();
+
+  function writeInput(text) {
+    const at = core.kl_input(text.length);
+    const units = new Uint16Array(core.memory.buffer, at, text.length);
+    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+  }
+  function readOutput() {
+    const units = new Uint16Array(core.memory.buffer, core.kl_output(), core.kl_output_length());
+    // In slices: a pasted megabyte would overflow the arguments of one call.
+    let text = '';
+    for (let i = 0; i < units.length; i += 8192) {
+      text += String.fromCharCode(...units.subarray(i, i + 8192));
+    }
+    return text;
+  }
+  const code = (separator) => separator.charCodeAt(0);
+
+  return {
+    // { texts: [cop, op, xop] } or { error: message as the box shows it }
+    calculate(a, b, c, separator) {
+      writeInput(a + b + c);
+      const failed = core.kl_calculate(a.length, b.length, c.length, code(separator));
+      const text = readOutput();
+      return failed ? { error: text } : { texts: text.split('\n') };
+    },
+    bareTexts() {
+      core.kl_bare_texts();
+      return readOutput().split('\n');
+    },
+    // The character a field with that text receives for the key, or null.
+    filterKey(key, fieldText, separator) {
+      writeInput(fieldText);
+      const typed = core.kl_filter_key(key.charCodeAt(0), code(separator));
+      return typed < 0 ? null : String.fromCharCode(typed);
+    },
+    // For the vectors: { bits: 20 hex digits } or { error: message }.
+    parseBits(text, separator) {
+      writeInput(text);
+      const failed = core.kl_parse_bits(code(separator));
+      const out = readOutput();
+      return failed ? { error: out } : { bits: out };
+    },
+    formatBits(hex, separator) {
+      core.kl_format_bits(parseInt(hex.slice(0, 4), 16), BigInt('0x' + hex.slice(4)), code(separator));
+      return readOutput();
+    },
+  };
+}

@@ -1,0 +1,120 @@
+// The C interface of the core for the web page, built for wasm32-wasi as a
+// reactor module. The page and the module share two UTF-16 buffers in the
+// module's memory: the page writes the field texts into the input buffer,
+// calls a function and reads the answer from the output buffer. Everything
+// the page shows that depends on a number comes from here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/decimal_text.h"
+#include "core/extended.h"
+#include "core/numeric_key_filter.h"
+#include "core/target_levels.h"
+
+namespace {
+
+std::u16string input;
+std::u16string output;
+
+// The message of an error as the desktop shows it: with a full stop added
+// when its last character sorts after '.' (app/error_report.cpp, WithFullStop).
+std::u16string WithFullStop(std::u16string message) {
+  if (!message.empty() && message.back() > u'.') message += u'.';
+  return message;
+}
+
+std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+extern "C" {
+
+// Makes room for `units` UTF-16 units of input and returns where they go.
+__attribute__((export_name("kl_input"))) char16_t* kl_input(std::uint32_t units) {
+  input.assign(units, u'\0');
+  return input.data();
+}
+
+__attribute__((export_name("kl_output"))) const char16_t* kl_output() { return output.data(); }
+__attribute__((export_name("kl_output_length"))) std::uint32_t kl_output_length() {
+  return static_cast<std::uint32_t>(output.size());
+}
+
+// The three label texts for the fields A, B and C, which stand one after the
+// other in the input with the lengths given. Returns 0 and the texts joined
+// by '\n' in the output, or 1 and the error's message as the box shows it.
+__attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uint32_t aLength,
+                                                                        std::uint32_t bLength,
+                                                                        std::uint32_t cLength,
+                                                                        std::uint32_t separator) {
+  const std::u16string_view fields(input);
+  const std::u16string_view a = fields.substr(0, aLength);
+  const std::u16string_view b = fields.substr(aLength, bLength);
+  const std::u16string_view c = fields.substr(aLength + bLength, cLength);
+  const core::TargetsOutcome outcome =
+      core::TryCalculateTargets(a, b, c, static_cast<char16_t>(separator));
+  switch (outcome.error) {
+    case core::TargetsError::kConversion:
+      output = WithFullStop(core::ConversionError(outcome.refused).message());
+      return 1;
+    case core::TargetsError::kOverflow:
+      output = WithFullStop(Widen(core::OverflowError().what()));
+      return 1;
+    case core::TargetsError::kNone:
+      break;
+  }
+  output = outcome.texts.cop + u'\n' + outcome.texts.op + u'\n' + outcome.texts.xop;
+  return 0;
+}
+
+// The bare label texts ("COP = ", ...) joined by '\n' in the output.
+__attribute__((export_name("kl_bare_texts"))) void kl_bare_texts() {
+  const core::TargetTexts texts = core::BareTargetTexts();
+  output = texts.cop + u'\n' + texts.op + u'\n' + texts.xop;
+}
+
+// What a field whose text is the input receives for a typed key: the
+// character, or -1 for nothing.
+__attribute__((export_name("kl_filter_key"))) std::int32_t kl_filter_key(std::uint32_t key,
+                                                                         std::uint32_t separator) {
+  const std::optional<char16_t> typed =
+      core::FilterNumericKey(static_cast<char16_t>(key), input, static_cast<char16_t>(separator));
+  return typed ? static_cast<std::int32_t>(*typed) : -1;
+}
+
+// For the vectors check under Node: the reading of the input as 20 hex
+// digits of sign, biased exponent and significand (returns 0), or the
+// conversion message (returns 1).
+__attribute__((export_name("kl_parse_bits"))) std::uint32_t kl_parse_bits(std::uint32_t separator) {
+  const std::optional<core::Extended> value =
+      core::TryParseDecimalText(input, static_cast<char16_t>(separator));
+  if (!value) {
+    output = core::ConversionError(input).message();
+    return 1;
+  }
+  // By hand: printf would add a fifth to the page's module.
+  output.clear();
+  const auto appendHex = [](std::uint64_t bits, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+      output += u"0123456789abcdef"[(bits >> shift) & 0xFu];
+    }
+  };
+  appendHex((value->negative() ? 0x8000u : 0u) | value->biasedExponent(), 4);
+  appendHex(value->significand(), 16);
+  return 0;
+}
+
+// For the vectors check: the general text of the value with the bits given.
+__attribute__((export_name("kl_format_bits"))) void kl_format_bits(std::uint32_t signAndExponent,
+                                                                   std::uint64_t significand,
+                                                                   std::uint32_t separator) {
+  const core::Extended value =
+      core::Extended::FromBits((signAndExponent & 0x8000u) != 0,
+                               static_cast<std::uint16_t>(signAndExponent & 0x7FFFu), significand);
+  output = core::FormatGeneralText(value, static_cast<char16_t>(separator));
+}
+
+}  // extern "C"
