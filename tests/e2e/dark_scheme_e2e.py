@@ -9,8 +9,8 @@ import sys
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, check, click, failures, find, poll, results,
-                         start_openbox, wait_for, windows_named, xdotool)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, click, failures, find,
+                         poll, results, start_openbox, wait_for, windows_named, xdotool)
 from secondary_windows_e2e import WINDOWS, Program, shown
 
 SCHEMES = {
@@ -34,20 +34,6 @@ def listings(app):
     return sum(1 for index in range(desktop.childCount)
                if desktop.getChildAtIndex(index) is not None and
                desktop.getChildAtIndex(index).get_process_id() == app.pid)
-
-
-def accessible_frame(app):
-    """This run's calculator window on the accessibility bus, with its
-    application. The last run's may still be listed, and GTK, once the
-    platform theme has loaded it, lists the process a second time."""
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        candidate = desktop.getChildAtIndex(index)
-        if candidate is not None and candidate.get_process_id() == app.pid:
-            frame = find(candidate, pyatspi.ROLE_FRAME, name=TITLE)
-            if frame:
-                return candidate, frame
-    return None
 
 
 def grab_everything(program, scheme):

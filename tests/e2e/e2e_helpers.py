@@ -88,6 +88,20 @@ def accessible_app(name):
     return None
 
 
+def accessible_frame(app):
+    """This run's calculator window on the accessibility bus, with its
+    application. The last run's may still be listed, and GTK, once the
+    platform theme has loaded it, lists the process a second time."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(index)
+        if candidate is not None and candidate.get_process_id() == app.pid:
+            frame = find(candidate, pyatspi.ROLE_FRAME, name=TITLE)
+            if frame:
+                return candidate, frame
+    return None
+
+
 def find(root, role, name=None, starts=None):
     def matches(node):
         if node.getRole() != role:

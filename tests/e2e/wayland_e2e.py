@@ -13,8 +13,9 @@ import tempfile
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, check, close_with_alt_f4, failures, find,
-                         outer_frame, poll, results, run, start_openbox, wait_for, windows_named)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, close_with_alt_f4,
+                         failures, find, outer_frame, poll, results, run, start_openbox, wait_for,
+                         windows_named)
 
 SOCKET = "kasterby-e2e"
 
@@ -24,17 +25,6 @@ def platform_plugin(app):
     with open(f"/proc/{app.pid}/maps") as maps:
         loaded = maps.read()
     return [name for name in ("libqwayland", "libqxcb") if name in loaded]
-
-
-def accessible_frame(app):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        candidate = desktop.getChildAtIndex(index)
-        if candidate is not None and candidate.get_process_id() == app.pid:
-            frame = find(candidate, pyatspi.ROLE_FRAME, name=TITLE)
-            if frame:
-                return candidate, frame
-    return None
 
 
 def showing(accessible, title):
