@@ -4,6 +4,8 @@
 import { loadCore } from './core.js';
 
 // The separator of the browser's language, as the desktop takes its locale's.
+// The browser's first number format costs tens of milliseconds, so the
+// calculator asks for it when it first needs it, not before it can be used.
 function localeSeparator() {
   const parts = new Intl.NumberFormat(navigator.language).formatToParts(0.5);
   return parts.find((part) => part.type === 'decimal')?.value === ',' ? ',' : '.';
@@ -25,7 +27,10 @@ function reportError(message) {
 }
 errorBox.addEventListener('close', () => focusBeforeError?.focus());
 
-function setupCalculator(core, separator) {
+function setupCalculator(core) {
+  let knownSeparator = null;
+  const separator = () => (knownSeparator ??= localeSeparator());
+
   // Typed characters go through the key filter; pasting, dropping and
   // deleting are the field's own and the calculation reports what it cannot
   // read.
@@ -34,7 +39,7 @@ function setupCalculator(core, separator) {
       if (event.inputType !== 'insertText' || event.data === null) return;
       event.preventDefault();
       for (const key of event.data) {
-        const typed = core.filterKey(key, field.value, separator);
+        const typed = core.filterKey(key, field.value, separator());
         if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
       }
     });
@@ -44,7 +49,7 @@ function setupCalculator(core, separator) {
   }
 
   function calculate() {
-    const outcome = core.calculate(fields[0].value, fields[1].value, fields[2].value, separator);
+    const outcome = core.calculate(fields[0].value, fields[1].value, fields[2].value, separator());
     const texts = outcome.texts ?? core.bareTexts();
     texts.forEach((text, i) => {
       labels[i].textContent = text;
@@ -58,6 +63,8 @@ function setupCalculator(core, separator) {
   document.documentElement.dataset.ready = 'true';
   // For bench/web: the moment the calculator can be used.
   performance.mark('calculator-usable');
+  // Known before the first key in all but the quickest hands.
+  (globalThis.requestIdleCallback ?? setTimeout)(() => separator());
 }
 
 // The secondary windows: shown beside the calculator the first time; hidden
@@ -69,18 +76,45 @@ function setupWindows() {
     helpMenu.hidden = !shown;
     helpMenuButton.setAttribute('aria-expanded', String(shown));
   };
+  const items = [...helpMenu.querySelectorAll('[role="menuitem"]')];
+  const openMenuAt = (index) => {
+    showMenu(true);
+    items.at(index).focus();
+  };
   helpMenuButton.addEventListener('click', () => {
-    showMenu(helpMenu.hidden);
-    if (!helpMenu.hidden) helpMenu.querySelector('button').focus();
+    if (helpMenu.hidden) openMenuAt(0);
+    else showMenu(false);
+  });
+  helpMenuButton.addEventListener('keydown', (event) => {
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      event.preventDefault();
+      openMenuAt(event.key === 'ArrowDown' ? 0 : -1);
+    }
+  });
+  // The keys of a desktop menu: the arrows, Home and End move between the
+  // items, an item's access key chooses it, Escape and Tab leave the menu.
+  helpMenu.addEventListener('keydown', (event) => {
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    const at = items.indexOf(document.activeElement);
+    const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: -1 };
+    const chosen = items.find((item) => item.getAttribute('aria-keyshortcuts') === event.key);
+    if (event.key in moves) {
+      items.at(moves[event.key] % items.length).focus();
+    } else if (chosen) {
+      chosen.click();
+    } else if (event.key === 'Escape') {
+      showMenu(false);
+      helpMenuButton.focus();
+    } else if (event.key === 'Tab') {
+      showMenu(false);
+      return;
+    } else {
+      return;
+    }
+    event.preventDefault();
   });
   document.addEventListener('click', (event) => {
     if (!helpMenu.hidden && !helpMenuButton.contains(event.target)) showMenu(false);
-  });
-  document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && !helpMenu.hidden) {
-      showMenu(false);
-      helpMenuButton.focus();
-    }
   });
 
   let topmost = 1;
@@ -127,7 +161,7 @@ function dragByCaption(window) {
 }
 
 setupWindows();
-setupCalculator(await loadCore(fetch('kasterby_core.wasm')), localeSeparator());
+setupCalculator(await loadCore(fetch('kasterby_core.wasm')));
 
 // Works offline after the first visit; http://127.0.0.1 counts as secure.
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');
