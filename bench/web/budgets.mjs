@@ -3,7 +3,11 @@
 // - the page's HTML, CSS, scripts and .wasm gzipped, without the pictures
 //   and icons: at most 100 KB;
 // - navigation to a usable calculator, as the median ratio to a floor page
-//   (the same HTML and CSS without script and WebAssembly): at most 1.2;
+//   (the same HTML and CSS without script and WebAssembly): at most 1.2.
+//   A page is usable once it is loaded and on screen (its first contentful
+//   paint) and, for the calculator, once its fields take keys; the floor has
+//   nothing more to wait for. The ratio to the floor's load event alone is
+//   printed beside it, as the measure that ignores painting;
 // - one calculation, from the click to the labels updated: under 1 ms.
 // Needs tests/web's packages (npm ci there).
 //   node bench/web/budgets.mjs [ROUNDS]
@@ -37,20 +41,32 @@ await writeFile(join(root, 'floor.html'), floor);
 
 const server = await serve(root);
 const chromium = await launch();
-// Milliseconds from navigation to usable: the load event for the floor,
-// the calculator's own mark (or the load event, if later) for the page.
+// Milliseconds from navigation to usable, and to the later of the load event
+// and the calculator's own mark: the floor has no mark.
 async function timeToUsable(path) {
   const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
   const page = await context.newPage();
   await page.goto(server.url + path, { waitUntil: 'load' });
-  if (path === '') await page.waitForSelector('html[data-ready="true"]');
-  const ms = await page.evaluate(() => {
+  // Waits with performance observers in the page's own script, not with
+  // Playwright's selectors: their injected script would run on the page's
+  // main thread while the calculator starts.
+  const times = await page.evaluate(async (hasMark) => {
+    const entry = (type, name) =>
+      new Promise((resolve) => {
+        new PerformanceObserver((entries, observer) => {
+          const found = entries.getEntriesByName(name)[0];
+          if (found === undefined) return;
+          observer.disconnect();
+          resolve(found.startTime);
+        }).observe({ type, buffered: true });
+      });
+    const painted = await entry('paint', 'first-contentful-paint');
+    const ready = hasMark ? await entry('mark', 'calculator-usable') : 0;
     const loaded = performance.getEntriesByType('navigation')[0].loadEventEnd;
-    const usable = performance.getEntriesByName('calculator-usable')[0]?.startTime ?? 0;
-    return Math.max(loaded, usable);
-  });
+    return { usable: Math.max(loaded, painted, ready), loaded: Math.max(loaded, ready) };
+  }, path === '');
   await context.close();
-  return ms;
+  return times;
 }
 const floorTimes = [];
 const pageTimes = [];
@@ -59,6 +75,7 @@ for (let i = 0; i < rounds; ++i) {
   floorTimes.push(await timeToUsable('floor.html'));
   pageTimes.push(await timeToUsable(''));
 }
+const medianOf = (times, key) => median(times.map((time) => time[key]));
 
 // One calculation: the click handler runs the core and sets the labels
 // before dispatchEvent returns.
@@ -86,11 +103,14 @@ await chromium.close();
 server.stop();
 await rm(root, { recursive: true, force: true });
 
-const ratio = median(pageTimes) / median(floorTimes);
+const ratio = medianOf(pageTimes, 'usable') / medianOf(floorTimes, 'usable');
+const loadRatio = medianOf(pageTimes, 'loaded') / medianOf(floorTimes, 'loaded');
 const clickMedian = median(clicks);
 const click99 = [...clicks].sort((x, y) => x - y)[Math.floor(clicks.length * 0.99)];
 console.log(`page files gzipped: ${(gzipped / 1024).toFixed(1)} KB (budget 100 KB)`);
-console.log(`time to usable: page ${median(pageTimes).toFixed(1)} ms, floor ${median(floorTimes).toFixed(1)} ms, ` +
-  `ratio ${ratio.toFixed(2)} (budget 1.2), median of ${rounds}`);
+console.log(`time to usable: page ${medianOf(pageTimes, 'usable').toFixed(1)} ms, ` +
+  `floor ${medianOf(floorTimes, 'usable').toFixed(1)} ms, ratio ${ratio.toFixed(2)} (budget 1.2), median of ${rounds}`);
+console.log(`  without painting: page ${medianOf(pageTimes, 'loaded').toFixed(1)} ms, ` +
+  `floor ${medianOf(floorTimes, 'loaded').toFixed(1)} ms, ratio ${loadRatio.toFixed(2)}`);
 console.log(`one calculation: median ${(clickMedian * 1000).toFixed(0)} µs, 99th percentile ${(click99 * 1000).toFixed(0)} µs ` +
   `of ${clicks.length} (budget 1 ms; the page's clock has a 100 µs grain)`);
