@@ -18,6 +18,11 @@ const kFiles = [
   'pictures/example_chart.jpg',
   'pictures/help_input.jpg',
   'pictures/help_results.jpg',
+  // High-density screens ask for these through srcset, and a browser does
+  // not fall back to the 1x file when one fails offline.
+  'pictures/example_chart@2x.jpg',
+  'pictures/help_input@2x.jpg',
+  'pictures/help_results@2x.jpg',
 ];
 
 self.addEventListener('install', (event) => {
