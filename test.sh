@@ -28,7 +28,8 @@ done
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 
 # The web edition's own module, through the page's loader, on the same
-# vectors; then the browser tests (Playwright driving Debian's Chromium).
+# vectors; then the browser tests (Playwright's test runner driving Debian's
+# Chromium: no browser of Playwright's own can be downloaded, so none is asked for).
 scripts/web.sh --build
 node tests/web/run-vectors.mjs build/web/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test)
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)

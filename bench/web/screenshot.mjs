@@ -7,7 +7,10 @@ import { launch, openCalculator, serve } from '../../tests/web/browser.mjs';
 const server = await serve();
 const chromium = await launch();
 try {
-  const { page } = await openCalculator(chromium.browser, server.url);
+  // The tests' window size, so that the calculator is laid out as they see it.
+  const context = await chromium.browser.newContext({ locale: 'ru-RU', viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  await openCalculator(page, server.url);
   for (const [id, text] of [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']]) {
     await page.type(id, text);
   }

@@ -1,13 +1,36 @@
-// What the browser tests share: the page served from build/web/ by Python's
-// static server on a free port, and Debian's Chromium driven by Playwright
-// with a fresh profile and the locale asked for.
+// What the browser tests and bench/web share: the page served from build/web/
+// by Python's static server on a free port, Debian's Chromium with the
+// arguments both drive it with, and the wait for a usable calculator. Plain
+// JavaScript, since the bench runs under Node without Playwright's runner.
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const webRoot = fileURLToPath(new URL('../../build/web/', import.meta.url));
 
-// Starts the static server; resolves to { url, stop }.
+// Debian's Chromium: Playwright's own browser builds cannot be downloaded here.
+/** @type {import('playwright-core').LaunchOptions} */
+export const chromiumOptions = {
+  executablePath: '/usr/bin/chromium',
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+};
+
+/** @typedef {{ url: string, stop: () => void }} Server */
+
+// Starts the static server; resolves once it listens.
+/**
+ * @param {string} [root]
+ * @returns {Promise<Server>}
+ */
 export function serve(root = webRoot) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', root], {
@@ -22,35 +45,18 @@ export function serve(root = webRoot) {
 }
 
 // Playwright gives each launch a fresh profile of its own (--user-data-dir).
+/** @returns {Promise<{ browser: import('playwright-core').Browser, close: () => Promise<void> }>} */
 export async function launch() {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await chromium.launch(chromiumOptions);
   return { browser, close: () => browser.close() };
 }
 
-// A new page of the calculator in a context of that locale, once it can be used.
-// `prepare` may set up the page (routes, listeners) before it is loaded.
-export async function openCalculator(browser, url, locale = 'ru-RU', { prepare, ...options } = {}) {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 900 }, ...options });
-  const page = await context.newPage();
-  await prepare?.(page);
+// Loads the calculator into the page and waits until it can be used.
+/**
+ * @param {import('playwright-core').Page} page
+ * @param {string} url
+ */
+export async function openCalculator(page, url) {
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
-  return { context, page };
-}
-
-// The labels' texts, in the order COP, OP, XOP.
-export function resultTexts(page) {
-  return page.$$eval('#results output', (labels) => labels.map((label) => label.textContent));
 }

@@ -1,0 +1,206 @@
+// The page as a web app: the example, help and about windows with their
+// pictures, the work offline after a first visit, the Content-Security-Policy,
+// no request to another origin, and what screen readers are told.
+import type { Locator, Page } from '@playwright/test';
+import { expect, openCalculator, test } from './fixtures';
+
+// What the tests read of an accessibility snapshot's node.
+interface AccessibilityNode {
+  role: string;
+  name: string;
+  children?: AccessibilityNode[];
+}
+
+// What the tests read of the web app manifest.
+interface Manifest {
+  name: string;
+  display: string;
+  icons: { src: string; sizes: string; type: string }[];
+}
+
+interface PictureSize {
+  natural: [number, number];
+  shown: [number, number];
+}
+
+// Each picture of a window, once decoded: its natural and shown sizes.
+function pictureSizes(page: Page, windowId: string): Promise<PictureSize[]> {
+  return page.$$eval(`#${windowId} img`, async (pictures: HTMLImageElement[]) => {
+    await Promise.all(pictures.map((picture) => picture.decode()));
+    return pictures.map((picture): PictureSize => ({
+      natural: [picture.naturalWidth, picture.naturalHeight],
+      shown: [picture.width, picture.height],
+    }));
+  });
+}
+
+const isShown = (page: Page, id: string): Promise<boolean> =>
+  page.$eval(`#${id}`, (element: HTMLElement) => !element.hidden);
+
+// Where a shown element is on the page.
+async function boxOf(locator: Locator): Promise<{ x: number; y: number; width: number; height: number }> {
+  const box = await locator.boundingBox();
+  if (!box) throw new Error(`${locator} is not shown`);
+  return box;
+}
+
+test.describe('the secondary windows', () => {
+  test('open from the menu and the help window with their pictures and texts', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    await page.click('#helpMenuButton');
+    await page.click('#exampleItem');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+    expect(await page.textContent('#exampleCaption')).toBe('Пример расчёта уровней Кастерби на недельном графике ФСК');
+    expect(await pictureSizes(page, 'exampleWindow')).toEqual([{ natural: [918, 718], shown: [918, 718] }]);
+    await page.click('#exampleWindow .close');
+    expect(await isShown(page, 'exampleWindow')).toBe(false);
+
+    await page.click('#helpMenuButton');
+    await page.click('#helpItem');
+    expect(await pictureSizes(page, 'helpWindow')).toEqual([
+      { natural: [287, 233], shown: [287, 233] },
+      { natural: [287, 233], shown: [287, 233] },
+    ]);
+    await page.click('#openExampleButton');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+
+    await page.click('#aboutItem');
+    const about = await page.$$eval('#aboutWindow .client > *', (elements) =>
+      elements.map((element) => element.textContent),
+    );
+    expect(about).toEqual([
+      'Версия программы: 3.3',
+      'Сайт программы:',
+      'https://kasterby.example.org',
+      'Отдел продаж:',
+      'Техническая поддержка:',
+      'E-mail:',
+      'sales@example.org',
+      'E-mail:',
+      'support@example.org',
+      'ICQ:',
+      '123-456-789',
+      'ICQ:',
+      '987-654-321',
+      'Закрыть',
+    ]);
+    await page.click('#closeButton');
+    expect(await isShown(page, 'aboutWindow')).toBe(false);
+  });
+
+  test('come back where they were when opened again', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    await page.click('#aboutItem');
+    const caption = page.locator('#aboutCaption');
+    const box = await boxOf(caption);
+    await page.mouse.move(box.x + 40, box.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 140, box.y + 70, { steps: 5 });
+    await page.mouse.up();
+    const moved = await boxOf(caption);
+    expect([moved.x - box.x, moved.y - box.y]).toEqual([100, 60]);
+    await page.click('#closeButton');
+    await page.click('#aboutItem');
+    expect(await caption.boundingBox()).toEqual(moved);
+  });
+});
+
+test.describe('the web app', () => {
+  test('works offline after the first visit', async ({ page, context, server }) => {
+    await openCalculator(page, server.url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      // Every file is kept once the worker has installed.
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      }
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.type('#editA', '0,05');
+    await page.type('#editB', '0,184');
+    await page.type('#editC', '0,074');
+    await page.click('#calculateButton');
+    expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+    await page.click('#helpMenuButton');
+    await page.click('#helpItem');
+    expect(await pictureSizes(page, 'helpWindow')).toHaveLength(2);
+  });
+
+  test.describe(() => {
+    // No service worker, which would answer the request before the route sees it.
+    test.use({ serviceWorkers: 'block' });
+
+    test('refuses an injected inline script', async ({ page, server }) => {
+      const violations: string[] = [];
+      page.on('console', (message) => {
+        if (message.text().includes('Content Security Policy')) violations.push(message.text());
+      });
+      // The page's HTML with an inline script added on the way.
+      await page.route(server.url, async (route) => {
+        const response = await route.fetch();
+        const html = (await response.text()).replace('</body>', '<script>window.injected = true;</script></body>');
+        await route.fulfill({ response, body: html });
+      });
+      await openCalculator(page, server.url);
+      expect(await page.evaluate(() => (window as Window & { injected?: boolean }).injected)).toBeUndefined();
+      expect(
+        violations.some((text) => text.includes('inline script')),
+        violations.join('\n'),
+      ).toBe(true);
+      // The page's own script still runs.
+      expect(await page.getAttribute('html', 'data-ready')).toBe('true');
+    });
+  });
+
+  test('asks nothing of another origin and stores nothing typed', async ({ page, context, server }) => {
+    await openCalculator(page, server.url);
+    const requests: string[] = [];
+    context.on('request', (request) => requests.push(request.url()));
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.type('#editA', '12345');
+    await page.click('#calculateButton');
+    await page.click('#aboutItem');
+    await page.click('#helpMenuButton');
+    await page.click('#exampleItem');
+    await page.waitForLoadState('networkidle');
+    expect(requests.length).toBeGreaterThan(0);
+    expect(requests.filter((url) => !url.startsWith(server.url))).toEqual([]);
+    const stored = await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]);
+    expect(stored).toEqual([0, 0, '']);
+  });
+
+  test('names the fields A, B and C and announces the results', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    const snapshot = await page.accessibility.snapshot();
+    const names: string[] = [];
+    const walk = (node: AccessibilityNode): void => {
+      if (node.role === 'textbox') names.push(node.name);
+      node.children?.forEach(walk);
+    };
+    if (snapshot) walk(snapshot);
+    expect(names).toEqual(['A', 'B', 'C']);
+    expect(await page.getAttribute('#results', 'aria-live')).toBe('polite');
+  });
+
+  test('declares an installable manifest with the icon', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    const manifest = await page.evaluate(
+      async (): Promise<Manifest> =>
+        (await fetch(document.querySelector<HTMLLinkElement>('link[rel=manifest]')!.href)).json(),
+    );
+    expect(manifest.name).toBe('Расчет уровней Кастерби');
+    expect(manifest.display).toBe('standalone');
+    const sizes = await page.evaluate(async (icons) => {
+      const decoded: [string, string][] = [];
+      for (const icon of icons.filter((each) => each.type === 'image/png')) {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        decoded.push([icon.sizes, `${bitmap.width}x${bitmap.height}`]);
+      }
+      return decoded;
+    }, manifest.icons);
+    expect(sizes).toEqual([['128x128', '128x128'], ['256x256', '256x256']]);
+  });
+});

@@ -1,0 +1,28 @@
+// What the browser tests share: Playwright's test with the page served from
+// build/web/ once for all of a worker's tests (each still gets a fresh browser
+// context), and what the tests read of the page.
+import { test as base, type Page } from '@playwright/test';
+import { serve, type Server } from './browser.mjs';
+
+export { expect } from '@playwright/test';
+export { openCalculator } from './browser.mjs';
+
+// One static server for all the tests a worker runs.
+export const test = base.extend<{}, { server: Server }>({
+  server: [
+    async ({}, use) => {
+      const server = await serve();
+      try {
+        await use(server);
+      } finally {
+        server.stop();
+      }
+    },
+    { scope: 'worker' },
+  ],
+});
+
+// The labels' texts, in the order COP, OP, XOP.
+export function resultTexts(page: Page): Promise<(string | null)[]> {
+  return page.$$eval('#results output', (labels) => labels.map((label) => label.textContent));
+}
