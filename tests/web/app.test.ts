@@ -2,6 +2,7 @@
 // pictures, the work offline after a first visit, the Content-Security-Policy,
 // no request to another origin, and what screen readers are told.
 import type { Locator, Page } from '@playwright/test';
+import { serve } from './browser.mjs';
 import { expect, openCalculator, test } from './fixtures';
 
 // What the tests read of an accessibility snapshot's node.
@@ -88,6 +89,49 @@ test.describe('the secondary windows', () => {
     expect(await isShown(page, 'aboutWindow')).toBe(false);
   });
 
+  test('open from the menu with the keys of a desktop menu', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    // Where the focus is, and whether the menu and which windows are shown.
+    const state = (): Promise<string> =>
+      page.evaluate(() => {
+        const shown = [...document.querySelectorAll<HTMLElement>('.secondary')].filter((window) => !window.hidden);
+        const menu = document.getElementById('helpMenu')!.hidden ? 'closed' : 'open';
+        const focused = document.activeElement!;
+        return [focused.id || focused.className, menu, ...shown.map((window) => window.id)].join(' ');
+      });
+    await page.focus('#helpMenuButton');
+    // keys pressed one after the other → the state after each
+    const steps: [string, string][] = [
+      ['ArrowDown', 'exampleItem open'],
+      ['ArrowDown', 'helpItem open'],
+      ['ArrowDown', 'exampleItem open'],
+      ['ArrowUp', 'helpItem open'],
+      ['Home', 'exampleItem open'],
+      ['End', 'helpItem open'],
+      ['Escape', 'helpMenuButton closed'],
+      ['ArrowUp', 'helpItem open'],
+      ['Tab', 'aboutItem closed'],
+      ['Shift+Tab', 'helpMenuButton closed'],
+      ['Enter', 'exampleItem open'],
+      ['Alt+2', 'exampleItem open'],
+      ['2', 'close closed helpWindow'],
+    ];
+    for (const [key, expected] of steps) {
+      await page.keyboard.press(key);
+      expect(await state(), `after ${key}`).toBe(expected);
+    }
+    // The close button that took the focus is the help window's.
+    expect(await page.evaluate(() => document.activeElement!.closest('.secondary')!.id)).toBe('helpWindow');
+    await page.click('#helpMenuButton');
+    await page.keyboard.press('1');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+    // The access keys stand underlined in the items, as on the desktop.
+    const underlined = await page.$$eval('#helpMenu .access-key', (keys) =>
+      keys.map((key) => `${key.textContent} ${getComputedStyle(key).textDecorationLine}`),
+    );
+    expect(underlined).toEqual(['1 underline', '2 underline']);
+  });
+
   test('come back where they were when opened again', async ({ page, server }) => {
     await openCalculator(page, server.url);
     await page.click('#aboutItem');
@@ -106,27 +150,43 @@ test.describe('the secondary windows', () => {
 });
 
 test.describe('the web app', () => {
-  test('works offline after the first visit', async ({ page, context, server }) => {
-    await openCalculator(page, server.url);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      // Every file is kept once the worker has installed.
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
-      }
+  // Each screen density loads its own pictures, and each must be kept.
+  for (const deviceScaleFactor of [1, 2]) {
+    test.describe(() => {
+      test.use({ deviceScaleFactor });
+
+      test(`works offline after the first visit at scale ${deviceScaleFactor}`, async ({ page }) => {
+        // A server of its own, stopped to cut the network: the context's
+        // offline mode does not reach the service worker's own requests.
+        const server = await serve();
+        try {
+          await openCalculator(page, server.url);
+          await page.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+            // Every file is kept once the worker has installed.
+            if (!navigator.serviceWorker.controller) {
+              await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+            }
+          });
+        } finally {
+          server.stop();
+        }
+        await page.reload();
+        await page.waitForSelector('html[data-ready="true"]');
+        await page.type('#editA', '0,05');
+        await page.type('#editB', '0,184');
+        await page.type('#editC', '0,074');
+        await page.click('#calculateButton');
+        expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+        await page.click('#helpMenuButton');
+        await page.click('#helpItem');
+        // Decoding rejects a picture that failed to load.
+        expect(await pictureSizes(page, 'helpWindow')).toHaveLength(2);
+        await page.click('#openExampleButton');
+        expect(await pictureSizes(page, 'exampleWindow')).toHaveLength(1);
+      });
     });
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('html[data-ready="true"]');
-    await page.type('#editA', '0,05');
-    await page.type('#editB', '0,184');
-    await page.type('#editC', '0,074');
-    await page.click('#calculateButton');
-    expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
-    await page.click('#helpMenuButton');
-    await page.click('#helpItem');
-    expect(await pictureSizes(page, 'helpWindow')).toHaveLength(2);
-  });
+  }
 
   test.describe(() => {
     // No service worker, which would answer the request before the route sees it.
