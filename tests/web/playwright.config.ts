@@ -10,6 +10,7 @@ export default defineConfig({
   fullyParallel: false,
   retries: 0,
   forbidOnly: true,
+  reportSlowTests: null,
   reporter: 'list',
   use: {
     browserName: 'chromium',
