@@ -161,7 +161,7 @@ function dragByCaption(window) {
 }
 
 setupWindows();
-setupCalculator(await loadCore(fetch('kasterby_core.wasm')));
+setupCalculator(await loadCore());
 
 // Works offline after the first visit; http://127.0.0.1 counts as secure.
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');

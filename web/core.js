@@ -11,14 +11,20 @@ const wasiImports = {
   fd_write: () => kBadFileDescriptor,
 };
 
-// From the module's bytes, or (in the page) from a fetch of it, compiled
-// while it downloads.
-export async function loadCore(source) {
+// In the page, the module compiles while it downloads, from the moment this
+// script arrives: the page loads it on its own (async), ahead of its main
+// script, which waits for the style sheet and the parser.
+const compiling =
+  globalThis.document === undefined
+    ? null
+    : WebAssembly.compileStreaming(fetch(new URL('kasterby_core.wasm', import.meta.url)));
+
+// From the module's bytes, or (in the page, with no bytes) from the download
+// started above.
+export async function loadCore(bytes) {
   const imports = { wasi_snapshot_preview1: wasiImports };
-  const { instance } =
-    source instanceof Promise
-      ? await WebAssembly.instantiateStreaming(source, imports)
-      : await WebAssembly.instantiate(source, imports);
+  const module = bytes === undefined ? await compiling : await WebAssembly.compile(bytes);
+  const instance = await WebAssembly.instantiate(module, imports);
   const core = instance.exports;
   core._initialize();
 

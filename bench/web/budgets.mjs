@@ -33,7 +33,7 @@ await cp(webRoot, root, { recursive: true });
 const html = await readFile(join(root, 'index.html'), 'utf8');
 // The floor: the script, the preloads of the loader and the module gone.
 const floor = html
-  .replace(/<script[^>]*><\/script>\n/, '')
+  .replace(/<script[^>]*><\/script>\n/g, '')
   .replace(/<link rel="(module)?preload"[^>]*>\n/g, '')
   .replace(/<!-- Fetched alongside[^>]*>\n/, '');
 if (/<script|rel="(module)?preload"/.test(floor)) throw new Error('the floor page still loads script');
