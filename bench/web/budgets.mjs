@@ -46,6 +46,9 @@ const chromium = await launch();
 async function timeToUsable(path) {
   const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
   const page = await context.newPage();
+  // Each navigation starts on a settled browser, not while the last page's
+  // context is still being torn down beside it.
+  await new Promise((resolve) => setTimeout(resolve, 300));
   await page.goto(server.url + path, { waitUntil: 'load' });
   // Waits with performance observers in the page's own script, not with
   // Playwright's selectors: their injected script would run on the page's
