@@ -30,6 +30,10 @@ errorBox.addEventListener('close', () => focusBeforeError?.focus());
 function setupCalculator(core) {
   let knownSeparator = null;
   const separator = () => (knownSeparator ??= localeSeparator());
+  // Read again after the user changes the browser's languages.
+  globalThis.addEventListener('languagechange', () => {
+    knownSeparator = null;
+  });
 
   // Typed characters go through the key filter; pasting, dropping and
   // deleting are the field's own and the calculation reports what it cannot

@@ -142,4 +142,18 @@ test.describe('the calculator in English', () => {
     await page.click('#calculateButton');
     expect((await errorBoxState(page)).message).toBe("'0,05' is not a valid floating point value.");
   });
+
+  test('takes the separator of the languages the user changes to', async ({ page }) => {
+    await page.fill('#editA', '');
+    await page.type('#editA', '1,5');
+    expect(await page.inputValue('#editA')).toBe('1.5');
+    // As the browser does when its languages change in its settings.
+    await page.evaluate(() => {
+      Object.defineProperty(navigator, 'language', { value: 'ru-RU', configurable: true });
+      window.dispatchEvent(new Event('languagechange'));
+    });
+    await page.fill('#editA', '');
+    await page.type('#editA', '2.5');
+    expect(await page.inputValue('#editA')).toBe('2,5');
+  });
 });
