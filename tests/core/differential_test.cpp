@@ -114,12 +114,8 @@ TEST(DifferentialTest, TargetsMatchMpfr) {
   for (long i = 0; i < 215'000 && failures < kMaxFailures; ++i) {
     const char separator = rng.Chance(0.5) ? ',' : '.';
     NumberText operands[3];  // A, B, C
-    if (rng.Chance(0.05)) {
-      EdgeOperands(rng, separator, operands);
-    } else {
-      for (NumberText& operand : operands) operand = Operand(rng, separator);
-      if (rng.Chance(0.05)) operands[0] = operands[1];  // no swing at all
-    }
+    RandomOperands(rng, separator, operands);
+    if (rng.Chance(0.05)) operands[0] = operands[1];  // no swing at all
     const NumberText& a = operands[0];
     const NumberText& b = operands[1];
     const NumberText& c = operands[2];

@@ -673,6 +673,14 @@ NumberText Operand(Random& rng, char separator) {
   return RandomNumberText(rng, separator, false);
 }
 
+void RandomOperands(Random& rng, char separator, NumberText operands[3]) {
+  if (rng.Chance(0.05)) {
+    EdgeOperands(rng, separator, operands);
+  } else {
+    for (int i = 0; i < 3; ++i) operands[i] = Operand(rng, separator);
+  }
+}
+
 ExpectedTargets ComputeExpectedTargets(const NumberText& a, const NumberText& b,
                                        const NumberText& c, char separator) {
   ExpectedTargets out;

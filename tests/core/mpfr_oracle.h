@@ -82,11 +82,11 @@ NumberText RandomNumberText(Random& rng, char separator, bool allowLong);
 // A value to write: any encoding, near the fixed/scientific switch,
 // denormals, and values nearest to decimals whose rounding is delicate.
 long double RandomExtendedToWrite(Random& rng);
-// Operands putting a level at the single range's edge or an intermediate
-// beyond the extended range.
-void EdgeOperands(Random& rng, char separator, NumberText operands[3]);
-// A field as typed: mostly prices, sometimes any number, rarely empty.
-NumberText Operand(Random& rng, char separator);
+// A, B and C for one calculation: one time in twenty, operands putting a
+// level at the single range's edge or an intermediate beyond the extended
+// range; otherwise three fields as typed (mostly prices, sometimes any
+// number, rarely empty).
+void RandomOperands(Random& rng, char separator, NumberText operands[3]);
 
 Reading ExpectedReading(const NumberText& n);
 std::string ExpectedGeneralText(long double value, char separator);

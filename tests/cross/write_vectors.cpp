@@ -82,11 +82,7 @@ int main(int argc, char** argv) {
   for (long i = 0; i < kTargets; ++i, ++written) {
     const char separator = rng.Chance(0.5) ? ',' : '.';
     NumberText operands[3];  // A, B, C
-    if (rng.Chance(0.05)) {
-      EdgeOperands(rng, separator, operands);
-    } else {
-      for (NumberText& operand : operands) operand = Operand(rng, separator);
-    }
+    RandomOperands(rng, separator, operands);
     const ExpectedTargets want =
         ComputeExpectedTargets(operands[0], operands[1], operands[2], separator);
     std::fprintf(out, "T\t%c\t%s\t%s\t%s\t%s\n", separator, operands[0].text.c_str(),
