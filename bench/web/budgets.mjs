@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { argv } from 'node:process';
 import { gzipSync } from 'node:zlib';
-import { launch, serve, webRoot } from '../../tests/web/browser.mjs';
+import { launch, openCalculator, serve, webRoot } from '../../tests/web/browser.mjs';
 
 const rounds = Number(argv[2] ?? 21);
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
@@ -84,8 +84,7 @@ const medianOf = (times, key) => median(times.map((time) => time[key]));
 // before dispatchEvent returns.
 const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
 const page = await context.newPage();
-await page.goto(server.url);
-await page.waitForSelector('html[data-ready="true"]');
+await openCalculator(page, server.url);
 const clicks = await page.evaluate(() => {
   const fields = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id));
   ['0,05', '0,184', '0,074'].forEach((text, i) => { fields[i].value = text; });

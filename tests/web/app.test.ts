@@ -3,7 +3,7 @@
 // no request to another origin, and what screen readers are told.
 import type { Locator, Page } from '@playwright/test';
 import { serve } from './browser.mjs';
-import { expect, openCalculator, test } from './fixtures';
+import { expect, openCalculator, test, typeAndCalculate, waitForCalculator } from './fixtures';
 
 // What the tests read of an accessibility snapshot's node.
 interface AccessibilityNode {
@@ -172,11 +172,8 @@ test.describe('the web app', () => {
           server.stop();
         }
         await page.reload();
-        await page.waitForSelector('html[data-ready="true"]');
-        await page.type('#editA', '0,05');
-        await page.type('#editB', '0,184');
-        await page.type('#editC', '0,074');
-        await page.click('#calculateButton');
+        await waitForCalculator(page);
+        await typeAndCalculate(page, '0,05', '0,184', '0,074');
         expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
         await page.click('#helpMenuButton');
         await page.click('#helpItem');
@@ -219,7 +216,7 @@ test.describe('the web app', () => {
     const requests: string[] = [];
     context.on('request', (request) => requests.push(request.url()));
     await page.reload();
-    await page.waitForSelector('html[data-ready="true"]');
+    await waitForCalculator(page);
     await page.type('#editA', '12345');
     await page.click('#calculateButton');
     await page.click('#aboutItem');

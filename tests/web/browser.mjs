@@ -51,6 +51,12 @@ export async function launch() {
   return { browser, close: () => browser.close() };
 }
 
+// Waits until the calculator in the page can be used.
+/** @param {import('playwright-core').Page} page */
+export async function waitForCalculator(page) {
+  await page.waitForSelector('html[data-ready="true"]');
+}
+
 // Loads the calculator into the page and waits until it can be used.
 /**
  * @param {import('playwright-core').Page} page
@@ -58,5 +64,5 @@ export async function launch() {
  */
 export async function openCalculator(page, url) {
   await page.goto(url);
-  await page.waitForSelector('html[data-ready="true"]');
+  await waitForCalculator(page);
 }

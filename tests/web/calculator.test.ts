@@ -1,22 +1,13 @@
 // The calculator page on the core's WebAssembly module: typing, the key
 // filter, the results and the error box, in Russian and in English.
 import type { Page } from '@playwright/test';
-import { expect, openCalculator, resultTexts, test } from './fixtures';
+import { expect, openCalculator, resultTexts, test, typeAndCalculate } from './fixtures';
 
 test.use({ permissions: ['clipboard-read', 'clipboard-write'] });
 
 test.beforeEach(async ({ page, server }) => {
   await openCalculator(page, server.url);
 });
-
-// Types the three fields key by key, then presses the button.
-async function typeAndCalculate(page: Page, a: string, b: string, c: string): Promise<void> {
-  for (const [id, text] of [['#editA', a], ['#editB', b], ['#editC', c]]) {
-    await page.fill(id, '');
-    await page.type(id, text);
-  }
-  await page.click('#calculateButton');
-}
 
 // Pastes the text into the field with Ctrl+V, replacing what it held.
 async function paste(page: Page, selector: string, text: string): Promise<void> {

@@ -5,7 +5,7 @@ import { test as base, type Page } from '@playwright/test';
 import { serve, type Server } from './browser.mjs';
 
 export { expect } from '@playwright/test';
-export { openCalculator } from './browser.mjs';
+export { openCalculator, waitForCalculator } from './browser.mjs';
 
 // One static server for all the tests a worker runs.
 export const test = base.extend<{}, { server: Server }>({
@@ -25,4 +25,13 @@ export const test = base.extend<{}, { server: Server }>({
 // The labels' texts, in the order COP, OP, XOP.
 export function resultTexts(page: Page): Promise<(string | null)[]> {
   return page.$$eval('#results output', (labels) => labels.map((label) => label.textContent));
+}
+
+// Types the three fields key by key, then presses the button.
+export async function typeAndCalculate(page: Page, a: string, b: string, c: string): Promise<void> {
+  for (const [id, text] of [['#editA', a], ['#editB', b], ['#editC', c]]) {
+    await page.fill(id, '');
+    await page.type(id, text);
+  }
+  await page.click('#calculateButton');
 }
