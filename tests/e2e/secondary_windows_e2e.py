@@ -44,6 +44,15 @@ class Program:
         self.main = main
         self.frame = find(accessible, pyatspi.ROLE_FRAME, name=TITLE)
 
+    @classmethod
+    def started(cls):
+        """The calculator, once its window is shown and its frame is on the
+        accessibility bus."""
+        main = wait_for(lambda: shown(TITLE), "the calculator window")
+        accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
+        wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+        return cls(accessible, main)
+
     def choose(self, path):
         """Chooses a menu command with the mouse, the calculator in front."""
         xdotool("windowactivate", "--sync", str(self.main))
@@ -74,10 +83,8 @@ def drag_title(window, dx, dy):
 
 
 def open_the_other_windows(app):
-    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
-    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
-    wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
-    program = Program(accessible, main_window)
+    program = Program.started()
+    main_window = program.main
 
     opened = {}
     for title, (size, place, path) in WINDOWS.items():

@@ -4,20 +4,15 @@ window manager's map, unmap and state changes interleave, every secondary
 window shown at the end has no task-bar entry of its own, and one the
 window manager left minimised has one to come back from."""
 
-from e2e_helpers import (TITLE, accessible_app, check, close_with_alt_f4, find, poll, run_session,
-                         wait_for, xdotool)
+from e2e_helpers import check, close_with_alt_f4, poll, run_session, wait_for, xdotool
 from secondary_windows_e2e import WINDOWS, Program, prop, shown
-
-import pyatspi
 
 ROUNDS = 30
 
 
 def storm(app):
-    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
-    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
-    wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
-    program = Program(accessible, main_window)
+    program = Program.started()
+    main_window = program.main
     opened = {}
     for title, (_, _, path) in WINDOWS.items():
         program.choose(path)
