@@ -37,7 +37,7 @@ function setupCalculator(core) {
 
   // Typed characters go through the key filter; pasting, dropping and
   // deleting are the field's own and the calculation reports what it cannot
-  // read.
+  // read. Enter in a field does nothing: the button is no default button.
   for (const field of fields) {
     field.addEventListener('beforeinput', (event) => {
       if (event.inputType !== 'insertText' || event.data === null) return;
@@ -46,9 +46,6 @@ function setupCalculator(core) {
         const typed = core.filterKey(key, field.value, separator());
         if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
       }
-    });
-    field.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter') calculate();
     });
   }
 
@@ -64,6 +61,9 @@ function setupCalculator(core) {
   calculateButton.addEventListener('click', calculate);
 
   for (const control of [...fields, calculateButton]) control.disabled = false;
+  // The first control in the window's Tab order takes the focus, as on the
+  // desktop, unless the user has already put it somewhere.
+  if (document.activeElement === document.body) activate(calculator);
   document.documentElement.dataset.ready = 'true';
   // For bench/web: the moment the calculator can be used.
   performance.mark('calculator-usable');
@@ -71,14 +71,185 @@ function setupCalculator(core) {
   (globalThis.requestIdleCallback ?? setTimeout)(() => separator());
 }
 
-// The secondary windows: shown beside the calculator the first time; hidden
-// when closed, so that each comes back where it was.
+// The page is the desktop and these are its windows: the calculator centred
+// in the view when it first shows, each other window at its own place,
+// every one pulled back inside the view where it would reach past its right
+// or bottom edge (never past its top-left corner), moved by its caption,
+// raised when touched, and shown again where it was left.
+const calculator = byId('calculator');
+const secondaries = [...document.querySelectorAll('.secondary')];
+// The control each window gives the focus to when it is activated.
+const firstFocus = new Map([
+  [calculator, calculateButton],
+  [byId('exampleWindow'), byId('exampleWindow')],
+  [byId('helpWindow'), byId('openExampleButton')],
+  [byId('aboutWindow'), byId('closeButton')],
+]);
+const lastFocus = new Map();
+
+const viewSize = () => [document.documentElement.clientWidth, document.documentElement.clientHeight];
+
+function placeWindow(frame, x, y) {
+  const [width, height] = viewSize();
+  frame.style.left = `${Math.max(0, Math.min(x, width - frame.offsetWidth))}px`;
+  frame.style.top = `${Math.max(0, Math.min(y, height - frame.offsetHeight))}px`;
+  frame.dataset.placed = 'true';
+  // A client larger than the view pans inside its window; the keyboard
+  // can pan it too once it takes the focus.
+  const client = frame.querySelector('.client');
+  const pans = client.scrollWidth > client.clientWidth || client.scrollHeight > client.clientHeight;
+  if (pans) client.tabIndex = 0;
+  else client.removeAttribute('tabindex');
+}
+const keepInView = (frame) => placeWindow(frame, frame.offsetLeft, frame.offsetTop);
+
+let topmost = 1;
+const raise = (frame) => {
+  frame.style.zIndex = String(++topmost);
+};
+
+function activate(frame) {
+  raise(frame);
+  const remembered = lastFocus.get(frame);
+  const target = remembered?.checkVisibility() && !remembered.disabled ? remembered : firstFocus.get(frame);
+  target.focus({ preventScroll: false });
+}
+
+function showWindow(frame) {
+  if (frame.hidden) {
+    frame.hidden = false;
+    if (frame.dataset.placed) keepInView(frame);
+    else placeWindow(frame, ...frame.dataset.place.split(' ').map(Number));
+  }
+  // A minimised window stays minimised; it comes to the front.
+  if (frame.classList.contains('minimised')) {
+    raise(frame);
+    frame.querySelector('.minimise').focus();
+  } else {
+    lastFocus.delete(frame);
+    activate(frame);
+  }
+}
+
+// The window in front of the others after one closes.
+function frontWindow() {
+  const shown = [calculator, ...secondaries.filter((frame) => !frame.hidden)];
+  return shown.reduce((front, frame) => (Number(frame.style.zIndex) > Number(front.style.zIndex) ? frame : front));
+}
+
+function closeWindow(frame) {
+  frame.hidden = true;
+  activate(frontWindow());
+}
+
+function setMinimised(frame, minimised) {
+  frame.classList.toggle('minimised', minimised);
+  const box = frame.querySelector('.minimise');
+  box.setAttribute('aria-label', minimised ? 'Восстановить' : 'Свернуть');
+  box.focus();
+  keepInView(frame);
+}
+
+// Each window's Tab cycle, as on the desktop: the calculator's runs from its
+// button through A, B and C, the menu bar being no stop; another window's
+// through its controls, then its caption buttons, which a page has no other
+// key to reach.
+function tabCycle(frame) {
+  const cycle =
+    frame === calculator
+      ? [calculateButton, ...fields]
+      : [...frame.querySelectorAll('.client button, .client[tabindex="0"], .title-bar button')];
+  return cycle.filter((control) => !control.disabled && control.checkVisibility());
+}
+
+function handleTab(frame, event) {
+  const cycle = tabCycle(frame);
+  event.preventDefault();
+  if (cycle.length === 0) return;
+  const at = cycle.indexOf(document.activeElement);
+  const step = event.shiftKey ? -1 : 1;
+  const next = at === -1 ? cycle.at(event.shiftKey ? -1 : 0) : cycle.at((at + step) % cycle.length);
+  next.focus();
+  // Entering a field by the keyboard selects its whole text.
+  if (next instanceof HTMLInputElement) next.select();
+}
+
+// Moves a window with its caption, by mouse, pen or finger, as a desktop
+// window moves; its caption stays within reach.
+function dragByCaption(frame) {
+  const bar = frame.querySelector('.title-bar');
+  bar.addEventListener('pointerdown', (event) => {
+    if (event.target.closest('button') || event.button !== 0) return;
+    const startX = event.clientX - frame.offsetLeft;
+    const startY = event.clientY - frame.offsetTop;
+    bar.setPointerCapture(event.pointerId);
+    const move = (moved) => {
+      const [width, height] = viewSize();
+      const grip = 48;
+      const x = Math.min(Math.max(moved.clientX - startX, grip - frame.offsetWidth), width - grip);
+      const y = Math.min(Math.max(moved.clientY - startY, 0), height - bar.offsetHeight);
+      frame.style.left = `${x}px`;
+      frame.style.top = `${y}px`;
+    };
+    const stop = () => {
+      bar.removeEventListener('pointermove', move);
+      bar.removeEventListener('pointerup', stop);
+      bar.removeEventListener('pointercancel', stop);
+    };
+    bar.addEventListener('pointermove', move);
+    bar.addEventListener('pointerup', stop);
+    bar.addEventListener('pointercancel', stop);
+  });
+}
+
 function setupWindows() {
+  for (const frame of [calculator, ...secondaries]) {
+    if (frame !== calculator) frame.tabIndex = -1;
+    frame.addEventListener('pointerdown', () => raise(frame), { capture: true });
+    frame.addEventListener('focusin', (event) => {
+      raise(frame);
+      if (frame === calculator ? tabCycle(frame).includes(event.target) : event.target !== frame) {
+        lastFocus.set(frame, event.target);
+      }
+    });
+    frame.addEventListener('keydown', (event) => {
+      if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) handleTab(frame, event);
+    });
+    dragByCaption(frame);
+  }
+  for (const frame of secondaries) {
+    frame.querySelector('.close').addEventListener('click', () => closeWindow(frame));
+    frame.querySelector('.minimise')?.addEventListener('click', () => {
+      setMinimised(frame, !frame.classList.contains('minimised'));
+    });
+  }
+  byId('closeButton').addEventListener('click', () => closeWindow(byId('aboutWindow')));
+  const centred = (length, size) => Math.floor((length - size) / 2);
+  const [width, height] = viewSize();
+  placeWindow(calculator, centred(width, calculator.offsetWidth), centred(height, calculator.offsetHeight));
+  globalThis.addEventListener('resize', () => {
+    for (const frame of [calculator, ...secondaries]) if (!frame.hidden) keepInView(frame);
+  });
+  setupMenu();
+}
+
+// The menu bar. As on the desktop it is no Tab stop: F10, or Alt pressed
+// alone, takes the focus to it; the arrows, Home and End move between the
+// items, an item's access key chooses it, Escape and Tab leave the menu.
+// While the drop-down is open it takes all input, as a desktop menu does.
+function setupMenu() {
   const helpMenuButton = byId('helpMenuButton');
+  const aboutItem = byId('aboutItem');
   const helpMenu = byId('helpMenu');
+  const titles = [helpMenuButton, aboutItem];
   const showMenu = (shown) => {
     helpMenu.hidden = !shown;
     helpMenuButton.setAttribute('aria-expanded', String(shown));
+    for (const part of [calculator.querySelector('.client'), ...secondaries]) part.inert = shown;
+  };
+  const leaveMenu = () => {
+    showMenu(false);
+    activate(calculator);
   };
   const items = [...helpMenu.querySelectorAll('[role="menuitem"]')];
   const openMenuAt = (index) => {
@@ -89,14 +260,28 @@ function setupWindows() {
     if (helpMenu.hidden) openMenuAt(0);
     else showMenu(false);
   });
-  helpMenuButton.addEventListener('keydown', (event) => {
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+  for (const opener of document.querySelectorAll('[data-opens]')) {
+    opener.addEventListener('click', () => {
+      showMenu(false);
+      showWindow(byId(opener.dataset.opens));
+    });
+  }
+  for (const title of titles) {
+    title.addEventListener('keydown', (event) => {
+      const at = titles.indexOf(title);
+      if (event.key === 'ArrowRight' || event.key === 'ArrowLeft') {
+        titles.at((at + (event.key === 'ArrowRight' ? 1 : -1)) % titles.length).focus();
+      } else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && title === helpMenuButton) {
+        openMenuAt(event.key === 'ArrowDown' ? 0 : -1);
+      } else if (event.key === 'Escape' || event.key === 'Tab') {
+        leaveMenu();
+      } else {
+        return;
+      }
       event.preventDefault();
-      openMenuAt(event.key === 'ArrowDown' ? 0 : -1);
-    }
-  });
-  // The keys of a desktop menu: the arrows, Home and End move between the
-  // items, an item's access key chooses it, Escape and Tab leave the menu.
+      event.stopPropagation();
+    });
+  }
   helpMenu.addEventListener('keydown', (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     const at = items.indexOf(document.activeElement);
@@ -110,57 +295,36 @@ function setupWindows() {
       showMenu(false);
       helpMenuButton.focus();
     } else if (event.key === 'Tab') {
-      showMenu(false);
-      return;
+      leaveMenu();
     } else {
       return;
     }
     event.preventDefault();
+    event.stopPropagation();
   });
   document.addEventListener('click', (event) => {
-    if (!helpMenu.hidden && !helpMenuButton.contains(event.target)) showMenu(false);
+    if (helpMenu.hidden) return;
+    if (event.target.closest('.menu-bar')) {
+      if (!helpMenuButton.contains(event.target)) showMenu(false);
+    } else {
+      leaveMenu();
+    }
   });
-
-  let topmost = 1;
-  const raise = (window) => {
-    window.style.zIndex = String(++topmost);
-  };
-  for (const opener of document.querySelectorAll('[data-opens]')) {
-    opener.addEventListener('click', () => {
-      const window = byId(opener.dataset.opens);
-      window.hidden = false;
-      raise(window);
-      window.querySelector('.close').focus();
-    });
-  }
-  for (const window of document.querySelectorAll('.secondary')) {
-    const close = () => {
-      window.hidden = true;
-      calculateButton.focus();
-    };
-    window.querySelector('.close').addEventListener('click', close);
-    window.addEventListener('pointerdown', () => raise(window));
-    dragByCaption(window);
-  }
-  byId('closeButton').addEventListener('click', () => byId('aboutWindow').querySelector('.close').click());
-}
-
-// Moves a window with its caption, as a desktop window moves.
-function dragByCaption(window) {
-  const caption = window.querySelector('.caption');
-  caption.addEventListener('pointerdown', (event) => {
-    if (event.target !== caption) return;
-    const startX = event.clientX - window.offsetLeft;
-    const startY = event.clientY - window.offsetTop;
-    caption.setPointerCapture(event.pointerId);
-    const move = (moved) => {
-      window.style.left = `${moved.clientX - startX}px`;
-      window.style.top = `${Math.max(0, moved.clientY - startY)}px`;
-    };
-    caption.addEventListener('pointermove', move);
-    caption.addEventListener('pointerup', () => caption.removeEventListener('pointermove', move), {
-      once: true,
-    });
+  // Alt pressed and released alone, or F10, as a desktop menu bar takes them.
+  let altAlone = false;
+  document.addEventListener('keydown', (event) => {
+    altAlone = event.key === 'Alt';
+    if (event.key === 'F10' && !event.shiftKey && !event.altKey && !event.ctrlKey && calculator.contains(document.activeElement)) {
+      event.preventDefault();
+      helpMenuButton.focus();
+    }
+  });
+  document.addEventListener('keyup', (event) => {
+    if (event.key === 'Alt' && altAlone && calculator.contains(document.activeElement)) {
+      event.preventDefault();
+      helpMenuButton.focus();
+    }
+    altAlone = false;
   });
 }
 
