@@ -45,17 +45,12 @@ def use_the_calculator(app):
               for n in ("A", "B", "C")]
     button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
     check(button is not None, "button Посчитать")
-    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), "the focus", 5),
-          "the button has the focus at start")
-    start = results(frame, ("СОР", "ОР", "ХОР"))
-    check(start == ["СОР =  ", "ОР =  ", "ХОР =  "], f"start texts: {start}")
 
-    # The '.' key types the separator as the comma key does.
-    for field, typed in zip(fields, ("0.05", "0,184", "0,074")):
+    # Focus, keys, the key filter, the results and the error box are rows of
+    # tests/behaviour/calculator.json; here what the desktop alone shows.
+    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
         click(field)
         xdotool("type", "--delay", "30", typed)
-    check(poll(lambda: fields[0].queryText().getText(0, -1) == "0,05", 5),
-          f"0.05 typed with the '.' key reads {fields[0].queryText().getText(0, -1)}")
     # Keys with Alt or Super held are commands, and nothing takes these.
     click(fields[1])
     xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma")
@@ -69,23 +64,6 @@ def use_the_calculator(app):
           f"results read through AT-SPI: {results(frame)}")
     check(button.description == "; ".join(expected),
           f"the focused button describes the results: {button.description}")
-
-    # A pasted text the calculation cannot read: the error box.
-    subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
-    click(fields[0])
-    xdotool("key", "End", "shift+Home", "shift+Insert")
-    click(button)
-    box = wait_for(lambda: find(accessible, pyatspi.ROLE_ALERT) or
-                   find(accessible, pyatspi.ROLE_DIALOG), "the error box")
-    message = "'12a' is not a valid floating point value."
-    check(box.name == TITLE, f"error box caption: {box.name}")
-    check(find(box, pyatspi.ROLE_LABEL, name=message) is not None, "error box message")
-    ok = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
-    check(ok is not None, "error box OK button")
-    click(ok)
-    wait_for(lambda: not windows_named(TITLE)[1:], "the error box to close", 5)
-    check(results(frame) == ["COP = ", "OP = ", "XOP = "],
-          f"bare prefixes after the error: {results(frame)}")
 
     paste_a_full_field(accessible, fields, button)
     close_with_alt_f4(window, app)

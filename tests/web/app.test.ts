@@ -52,7 +52,8 @@ test.describe('the secondary windows', () => {
     await page.click('#exampleItem');
     expect(await isShown(page, 'exampleWindow')).toBe(true);
     expect(await page.textContent('#exampleCaption')).toBe('Пример расчёта уровней Кастерби на недельном графике ФСК');
-    expect(await pictureSizes(page, 'exampleWindow')).toEqual([{ natural: [918, 718], shown: [918, 718] }]);
+    // Shown from its pixel 8, 32 and cut as the desktop's picture control cuts it.
+    expect(await pictureSizes(page, 'exampleWindow')).toEqual([{ natural: [918, 718], shown: [905, 681] }]);
     await page.click('#exampleWindow .close');
     expect(await isShown(page, 'exampleWindow')).toBe(false);
 
@@ -65,6 +66,9 @@ test.describe('the secondary windows', () => {
     await page.click('#openExampleButton');
     expect(await isShown(page, 'exampleWindow')).toBe(true);
 
+    // The calculator lies under the windows now, as on the desktop.
+    await page.click('#exampleWindow .close');
+    await page.click('#helpWindow .close');
     await page.click('#aboutItem');
     const about = await page.$$eval('#aboutWindow .client > *', (elements) =>
       elements.map((element) => element.textContent),
@@ -99,9 +103,9 @@ test.describe('the secondary windows', () => {
         const focused = document.activeElement!;
         return [focused.id || focused.className, menu, ...shown.map((window) => window.id)].join(' ');
       });
-    await page.focus('#helpMenuButton');
     // keys pressed one after the other → the state after each
     const steps: [string, string][] = [
+      ['F10', 'helpMenuButton closed'],
       ['ArrowDown', 'exampleItem open'],
       ['ArrowDown', 'helpItem open'],
       ['ArrowDown', 'exampleItem open'],
@@ -110,18 +114,21 @@ test.describe('the secondary windows', () => {
       ['End', 'helpItem open'],
       ['Escape', 'helpMenuButton closed'],
       ['ArrowUp', 'helpItem open'],
-      ['Tab', 'aboutItem closed'],
-      ['Shift+Tab', 'helpMenuButton closed'],
+      ['Tab', 'calculateButton closed'],
+      ['F10', 'helpMenuButton closed'],
+      ['ArrowRight', 'aboutItem closed'],
+      ['ArrowLeft', 'helpMenuButton closed'],
+      ['Escape', 'calculateButton closed'],
+      ['Alt', 'helpMenuButton closed'],
       ['Enter', 'exampleItem open'],
       ['Alt+2', 'exampleItem open'],
-      ['2', 'close closed helpWindow'],
+      ['2', 'openExampleButton closed helpWindow'],
     ];
     for (const [key, expected] of steps) {
       await page.keyboard.press(key);
       expect(await state(), `after ${key}`).toBe(expected);
     }
-    // The close button that took the focus is the help window's.
-    expect(await page.evaluate(() => document.activeElement!.closest('.secondary')!.id)).toBe('helpWindow');
+    await page.click('#helpWindow .close');
     await page.click('#helpMenuButton');
     await page.keyboard.press('1');
     expect(await isShown(page, 'exampleWindow')).toBe(true);
@@ -220,6 +227,7 @@ test.describe('the web app', () => {
     await page.type('#editA', '12345');
     await page.click('#calculateButton');
     await page.click('#aboutItem');
+    await page.click('#closeButton');
     await page.click('#helpMenuButton');
     await page.click('#exampleItem');
     await page.waitForLoadState('networkidle');

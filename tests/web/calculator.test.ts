@@ -1,5 +1,7 @@
-// The calculator page on the core's WebAssembly module: typing, the key
-// filter, the results and the error box, in Russian and in English.
+// The calculator page on the core's WebAssembly module: its texts, and the
+// '.' separator of English. What it shows as the desktop window does (keys,
+// focus, the key filter, the results, the error box) is a row of
+// tests/behaviour/calculator.json, run by behaviour.test.ts.
 import type { Page } from '@playwright/test';
 import { expect, openCalculator, resultTexts, test, typeAndCalculate } from './fixtures';
 
@@ -17,33 +19,13 @@ async function paste(page: Page, selector: string, text: string): Promise<void> 
   await page.keyboard.press('Control+V');
 }
 
-interface ErrorBoxState {
-  open: boolean;
-  caption: string | null;
-  message: string | null;
-  markup: number;
-}
-
-// The error box's caption and message, and where the focus went.
-function errorBoxState(page: Page): Promise<ErrorBoxState> {
-  return page.evaluate(() => {
-    const message = document.getElementById('errorMessage')!;
-    return {
-      open: (document.getElementById('errorBox') as HTMLDialogElement).open,
-      caption: document.getElementById('errorCaption')!.textContent,
-      message: message.textContent,
-      markup: message.children.length,
-    };
-  });
+// The error box's message.
+function errorMessage(page: Page): Promise<string | null> {
+  return page.textContent('#errorMessage');
 }
 
 test.describe('the calculator in Russian', () => {
   test.use({ locale: 'ru-RU' });
-
-  test('shows the worked example typed key by key', async ({ page }) => {
-    await typeAndCalculate(page, '0,05', '0,184', '0,074');
-    expect(await resultTexts(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
-  });
 
   test('shows the start texts and the desktop texts', async ({ page }) => {
     expect(await page.title()).toBe('Расчет уровней Кастерби');
@@ -53,61 +35,6 @@ test.describe('the calculator in Russian', () => {
       (elements) => elements.map((element) => element.textContent),
     );
     expect(texts).toEqual(['Помощь', 'Пример 1', 'Пример 2', 'О программе', 'Данные', 'A', 'B', 'C', 'Цели', 'Посчитать']);
-  });
-
-  test('passes typed keys through the key filter', async ({ page }) => {
-    // keys typed into an empty field → the field's text
-    const cases: [string, string][] = [
-      ['0123456789', '0123456789'],
-      ['1,5', '1,5'],
-      ['1.5', '1,5'],
-      ['1,,5', '1,5'],
-      ['1,5.2', '1,52'],
-      ['.5', ',5'],
-      ['-1', '1'],
-      ['+1E5', '15'],
-      ['a b;x', ''],
-      ['1 234', '1234'],
-    ];
-    for (const [keys, expected] of cases) {
-      await page.fill('#editA', '');
-      await page.type('#editA', keys);
-      expect(await page.inputValue('#editA'), `typed ${keys}`).toBe(expected);
-    }
-    await page.fill('#editA', '');
-    await page.type('#editA', '12');
-    await page.keyboard.press('Backspace');
-    expect(await page.inputValue('#editA'), 'Backspace deletes').toBe('1');
-  });
-
-  test('reports a pasted text it cannot read, literally, and gives the focus back', async ({ page }) => {
-    await page.type('#editA', '1');
-    await page.type('#editC', '1');
-    await paste(page, '#editB', '<b>12a</b>');
-    expect(await page.inputValue('#editB')).toBe('<b>12a</b>');
-    await page.focus('#calculateButton');
-    await page.keyboard.press('Enter');
-    expect(await errorBoxState(page)).toEqual({
-      open: true,
-      caption: 'Расчет уровней Кастерби',
-      message: "'<b>12a</b>' is not a valid floating point value.",
-      markup: 0,
-    });
-    expect(await resultTexts(page)).toEqual(['COP = ', 'OP = ', 'XOP = ']);
-    await page.click('#errorOk');
-    expect((await errorBoxState(page)).open).toBe(false);
-    expect(await page.evaluate(() => document.activeElement?.id)).toBe('calculateButton');
-  });
-
-  test('reports an overflow and shows levels in scientific form', async ({ page }) => {
-    await page.type('#editA', '1');
-    await paste(page, '#editB', '1E39');
-    await page.type('#editC', '0');
-    await page.click('#calculateButton');
-    expect((await errorBoxState(page)).message).toBe('Floating point overflow.');
-    await page.click('#errorOk');
-    await typeAndCalculate(page, '1', '1,0001', '0');
-    expect((await resultTexts(page))[0]).toBe('COP = 6,179E-5');
   });
 });
 
@@ -131,7 +58,7 @@ test.describe('the calculator in English', () => {
     expect(await page.textContent('#calculateButton')).toBe('Посчитать');
     await paste(page, '#editA', '0,05');
     await page.click('#calculateButton');
-    expect((await errorBoxState(page)).message).toBe("'0,05' is not a valid floating point value.");
+    expect(await errorMessage(page)).toBe("'0,05' is not a valid floating point value.");
   });
 
   test('takes the separator of the languages the user changes to', async ({ page }) => {

@@ -1,0 +1,172 @@
+"""The desktop's driver of the table of what a user sees in the calculator
+window (tests/behaviour/calculator.json), which the page's browser tests run
+too: each row on a freshly started program under Xvfb with openbox, typed
+and clicked with xdotool, read through the accessibility bus."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check, find, poll,
+                         run, start_openbox, wait_for, windows_named, xdotool)
+
+TABLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
+                     "calculator.json")
+# The table's key names in xdotool's.
+KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
+        "Escape": "Escape", "Backspace": "BackSpace"}
+# Long enough for the program to take a key and redraw, so that an
+# expectation that nothing happened is not read before it could have.
+SETTLE = 0.15
+# Each result label by its prefix before and after the first calculation.
+LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
+
+
+def click(node):
+    """Clicks the middle of the node. xdotool's --sync waits for the pointer
+    to move, which it never does when it is there already."""
+    x, y = centre(node)
+    if run("xdotool", "getmouselocation").split()[:2] != [f"x:{x}", f"y:{y}"]:
+        xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "1")
+
+
+class Calculator:
+    """The calculator window and its error box as the accessibility bus
+    shows them."""
+
+    def __init__(self, process):
+        self.process = process
+        wait_for(lambda: windows_named(TITLE), "the calculator window")
+        self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
+        self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
+                                      f"field {name}") for name in ("A", "B", "C")}
+        self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+
+    def error_box(self):
+        return find(self.app, pyatspi.ROLE_ALERT) or find(self.app, pyatspi.ROLE_DIALOG)
+
+    def control(self, name):
+        if name == "button":
+            return self.button
+        if name == "OK":
+            box = wait_for(self.error_box, "the error box", 5)
+            return find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+        return self.fields[name]
+
+    def label(self, prefixes):
+        for prefix in prefixes:
+            node = find(self.frame, pyatspi.ROLE_LABEL, starts=prefix)
+            if node is not None:
+                return node.name
+        return None
+
+    def focus(self):
+        box = self.error_box()
+        candidates = dict(self.fields, button=self.button)
+        if box is not None:
+            candidates["OK"] = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+        for name, node in candidates.items():
+            if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED):
+                return name
+        return "nothing"
+
+    def shown(self, expected):
+        """The part of what the window shows that the expectation names."""
+        actual = {}
+        if "fields" in expected:
+            actual["fields"] = [self.fields[n].queryText().getText(0, -1) for n in ("A", "B", "C")]
+        if "labels" in expected:
+            actual["labels"] = [None if want is None else self.label(prefixes)
+                                for want, prefixes in zip(expected["labels"], LABEL_PREFIXES)]
+        if "focus" in expected:
+            actual["focus"] = self.focus()
+        if "errorBox" in expected:
+            box = self.error_box()
+            if box is None:
+                actual["errorBox"] = None
+            else:
+                message = next((node.name for node in pyatspi.findAllDescendants(
+                    box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith(("'", "F")))),
+                    None)
+                actual["errorBox"] = {"caption": box.name, "message": message}
+        return actual
+
+    def enter(self, field):
+        """Clicks into the field and moves to the end of its text."""
+        click(self.fields[field])
+        xdotool("key", "End")
+
+    def run(self, step):
+        if "expect" in step:
+            expected = step["expect"]
+            time.sleep(SETTLE)
+            return poll(lambda: self.shown(expected) == expected, 3), self.shown(expected)
+        if "type" in step:
+            if "into" in step:
+                self.enter(step["into"])
+            xdotool("type", "--delay", "30", "--", step["type"])
+        elif "press" in step:
+            xdotool("key", KEYS[step["press"]])
+        elif "click" in step:
+            click(self.control(step["click"]))
+        elif "paste" in step:
+            subprocess.run(["xclip", "-selection", "clipboard"], input=step["paste"], text=True,
+                           check=True)
+            self.enter(step["into"])
+            xdotool("key", "shift+Home", "shift+Insert")
+        elif "clear" in step:
+            self.enter(step["clear"])
+            xdotool("key", "shift+Home", "BackSpace")
+        elif "compose" in step:
+            raise NotImplementedError("composing through an input method is not driven yet")
+        else:
+            raise ValueError(f"unknown step {step}")
+        time.sleep(SETTLE)
+        return True, None
+
+
+def run_row(row):
+    process = subprocess.Popen([sys.argv[1]], env=dict(os.environ, **PROGRAM_ENVIRONMENT))
+    try:
+        calculator = Calculator(process)
+        # At start the focus settles once the window is active.
+        wait_for(lambda: calculator.focus() != "nothing", "the focus in the window", 5)
+        for index, step in enumerate(row["steps"], 1):
+            try:
+                held, shown = calculator.run(step)
+            except (KeyError, ValueError, NotImplementedError) as error:
+                check(False, f"{row['name']}, step {index} {json.dumps(step, ensure_ascii=False)}: "
+                             f"{error!r}")
+                return
+            if not held:
+                check(False, f"{row['name']}, step {index}: expected "
+                             f"{json.dumps(step['expect'], ensure_ascii=False)}, shown "
+                             f"{json.dumps(shown, ensure_ascii=False)}")
+                return
+        check(True, row["name"])
+    finally:
+        process.kill()
+        process.wait()
+
+
+def main():
+    with open(TABLE, encoding="utf-8") as table:
+        rows = json.load(table)["rows"]
+    openbox = start_openbox()
+    try:
+        for row in rows:
+            run_row(row)
+    finally:
+        openbox.terminate()
+    from e2e_helpers import failures
+    if failures:
+        raise SystemExit(f"{len(failures)} of {len(rows)} rows failed")
+
+
+if __name__ == "__main__":
+    main()

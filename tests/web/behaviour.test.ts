@@ -1,0 +1,122 @@
+// The page's driver of the table of what a user sees in the calculator
+// window (tests/behaviour/calculator.json), which the desktop's end-to-end
+// driver runs too: each row on a freshly loaded page, in Russian.
+import { readFileSync } from 'node:fs';
+import type { Page } from '@playwright/test';
+import { expect, openCalculator, resultTexts, test } from './fixtures';
+
+type Control = 'button' | 'A' | 'B' | 'C' | 'OK';
+interface Expectation {
+  fields?: string[];
+  labels?: (string | null)[];
+  focus?: Control;
+  errorBox?: { caption: string; message: string } | null;
+}
+interface Step {
+  type?: string;
+  into?: 'A' | 'B' | 'C';
+  press?: string;
+  click?: Control;
+  paste?: string;
+  clear?: 'A' | 'B' | 'C';
+  compose?: string;
+  expect?: Expectation;
+}
+interface Row {
+  name: string;
+  steps: Step[];
+}
+
+const table: { rows: Row[] } = JSON.parse(
+  readFileSync(new URL('../behaviour/calculator.json', import.meta.url), 'utf8'),
+);
+
+const selectors: Record<Control, string> = {
+  button: '#calculateButton',
+  A: '#editA',
+  B: '#editB',
+  C: '#editC',
+  OK: '#errorOk',
+};
+// The table's key names in Playwright's.
+const keys: Record<string, string> = {
+  Tab: 'Tab',
+  'Shift+Tab': 'Shift+Tab',
+  Enter: 'Enter',
+  Space: 'Space',
+  Escape: 'Escape',
+  Backspace: 'Backspace',
+};
+
+// What the calculator shows, in the table's terms.
+async function shown(page: Page): Promise<Required<Expectation>> {
+  const state = await page.evaluate((ids) => {
+    const box = document.getElementById('errorBox') as HTMLDialogElement;
+    const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
+    return {
+      fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
+      focus: (focused?.[0] ?? document.activeElement?.id ?? 'nothing') as Control,
+      errorBox: box.open
+        ? {
+            caption: document.getElementById('errorCaption')!.textContent!,
+            message: document.getElementById('errorMessage')!.textContent!,
+          }
+        : null,
+    };
+  }, selectors);
+  return { ...state, labels: await resultTexts(page) };
+}
+
+// The expected part of what is shown, the unchecked labels left out.
+function picked(actual: Required<Expectation>, expected: Expectation): Expectation {
+  const result: Expectation = {};
+  if (expected.fields) result.fields = actual.fields;
+  if (expected.labels) result.labels = actual.labels.map((text, i) => (expected.labels![i] === null ? null : text));
+  if (expected.focus) result.focus = actual.focus;
+  if ('errorBox' in expected) result.errorBox = actual.errorBox;
+  return result;
+}
+
+async function run(page: Page, step: Step): Promise<void> {
+  if (step.expect) {
+    const expected = step.expect;
+    await expect.poll(async () => picked(await shown(page), expected), { timeout: 2000 }).toEqual(expected);
+  } else if (step.type !== undefined) {
+    if (step.into) {
+      await page.click(selectors[step.into]);
+      await page.keyboard.press('End');
+    }
+    await page.keyboard.type(step.type);
+  } else if (step.press) {
+    if (!(step.press in keys)) throw new Error(`no such key in the table: ${step.press}`);
+    await page.keyboard.press(keys[step.press]);
+  } else if (step.click) {
+    await page.click(selectors[step.click]);
+  } else if (step.paste !== undefined && step.into) {
+    await page.evaluate((text) => navigator.clipboard.writeText(text), step.paste);
+    await page.click(selectors[step.into]);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+V');
+  } else if (step.clear) {
+    await page.click(selectors[step.clear]);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+  } else if (step.compose !== undefined) {
+    throw new Error('composing through an input method is not driven yet');
+  } else {
+    throw new Error(`unknown step ${JSON.stringify(step)}`);
+  }
+}
+
+test.describe('the calculator window as the desktop shows it', () => {
+  test.use({ locale: 'ru-RU', permissions: ['clipboard-read', 'clipboard-write'] });
+
+  for (const row of table.rows) {
+    test(row.name, async ({ page, server }) => {
+      await openCalculator(page, server.url);
+      for (const [index, step] of row.steps.entries()) {
+        await test.step(`${index + 1}: ${JSON.stringify(step)}`, () => run(page, step));
+      }
+    });
+  }
+});
