@@ -21,7 +21,8 @@ rm -rf "$out"
 mkdir -p "$out/icon" "$out/pictures"
 cp web/index.html web/style.css web/app.js web/core.js web/service-worker.js \
   web/manifest.webmanifest "$core_build/kasterby_core.wasm" "$out/"
-cp resources/icon/kasterby-levels-{32,128,256}.png resources/icon/kasterby-levels.svg "$out/icon/"
+cp resources/icon/kasterby-levels-{32,128,192,256,512,maskable-512}.png resources/icon/kasterby-levels.svg \
+  "$out/icon/"
 cp resources/pictures/*.jpg "$out/pictures/"
 # High-density screens get a picture's @2x file where there is one.
 for picture in resources/pictures/*@2x.jpg; do

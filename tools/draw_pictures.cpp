@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTranslator>
+#include <array>
 #include <cstdio>
 #include <exception>
 
@@ -17,6 +18,10 @@
 #include "swing_texts.h"
 
 namespace {
+
+// The sizes that installers of web apps look for, beside the icon theme's.
+constexpr std::array kWebAppIconSizes{192, 512};
+constexpr int kMaskableIconSize = 512;
 
 // Each picture at scale 1, and at scale 2 beside it under Qt's "@2x" name
 // for screens of a higher scale.
@@ -39,6 +44,11 @@ void WriteIcon(const QDir& resources) {
   for (const int size : kWindowIconSizes) {
     WriteRgba(DrawIcon(size), icon.filePath(QStringLiteral("kasterby-levels-%1.rgba").arg(size)));
   }
+  for (const int size : kWebAppIconSizes) {
+    WritePng(DrawIcon(size), icon.filePath(QStringLiteral("kasterby-levels-%1.png").arg(size)));
+  }
+  WritePng(DrawMaskableIcon(kMaskableIconSize),
+           icon.filePath(QStringLiteral("kasterby-levels-maskable-%1.png").arg(kMaskableIconSize)));
 }
 
 }  // namespace

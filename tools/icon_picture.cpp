@@ -14,6 +14,11 @@ namespace {
 constexpr qreal kGrid = 16;
 
 constexpr qreal kCornerRadius = 3;
+// The share of a maskable icon's side that the 16 x 16 grid takes: the
+// drawing's farthest point from the middle, the round end of the swing at A,
+// is 8.4 grid units away, which stays inside the safe circle of radius
+// 0.4 x size up to a share of 0.75.
+constexpr qreal kMaskableGridShare = 0.7;
 constexpr qreal kBorderWidth = 0.5;
 constexpr qreal kSwingWidth = 1.25;
 // Up to this width the swing is drawn on whole pixels: a smoothed diagonal
@@ -97,6 +102,21 @@ QImage DrawIcon(int size) {
   QPainter painter(&icon);
   painter.setRenderHint(QPainter::Antialiasing, true);
   DrawBackground(painter, size, scale);
+  DrawBars(painter, scale);
+  DrawSwing(painter, scale);
+  return icon;
+}
+
+QImage DrawMaskableIcon(int size) {
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(kBackgroundColour);
+  const int side = static_cast<int>(std::lround(size * kMaskableGridShare));
+  const int offset = (size - side) / 2;
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // A whole-pixel shift keeps the bars and the swing on the pixel grid.
+  painter.translate(offset, offset);
+  const qreal scale = side / kGrid;
   DrawBars(painter, scale);
   DrawSwing(painter, scale);
   return icon;

@@ -10,5 +10,11 @@
 // sizes stay sharp; a transparent ARGB picture.
 QImage DrawIcon(int size);
 
+// The icon for an installed web app to cut into its own shape (a circle, a
+// rounded square): the light ground fills the whole square, and the swing
+// and the bars lie within the middle 70 %, inside the circle of 40 % of the
+// size that every such shape keeps. Opaque.
+QImage DrawMaskableIcon(int size);
+
 // The same icon as SVG text.
 QString IconSvg();
