@@ -9,7 +9,10 @@
 # do from two clones of the commit, which must be the same byte for byte and
 # pass hardening-check and lintian. Then the core is built for aarch64,
 # WebAssembly and Windows and checked on the vectors. Last, the web edition:
-# its WebAssembly module on the vectors under Node, and the page in Chromium.
+# its WebAssembly module on the vectors under Node, the page in Chromium
+# (with the calculator window's table of behaviour, which the release build's
+# end-to-end tests ran against the desktop), and the page's calculator
+# compared with the desktop window's pixels.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,3 +36,6 @@ tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 scripts/web.sh --build
 node tests/web/run-vectors.mjs build/web/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
+# The page's calculator beside the desktop program's window, pixel by pixel:
+# how many pixels differ and where (reported; fails only when a tenth does).
+bench/web/compare-window.sh build/release/app/kasterby-levels
