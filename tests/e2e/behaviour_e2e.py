@@ -11,8 +11,8 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check, find, poll,
-                         run, start_openbox, wait_for, windows_named, xdotool)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check, failures,
+                         find, poll, run, start_openbox, wait_for, windows_named, xdotool)
 
 TABLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
                      "calculator.json")
@@ -163,7 +163,7 @@ def main():
             run_row(row)
     finally:
         openbox.terminate()
-    from e2e_helpers import failures
+        openbox.wait(timeout=10)
     if failures:
         raise SystemExit(f"{len(failures)} of {len(rows)} rows failed")
 
