@@ -23,13 +23,9 @@ cp web/index.html web/style.css web/app.js web/core.js web/service-worker.js \
   web/manifest.webmanifest "$core_build/kasterby_core.wasm" "$out/"
 cp resources/icon/kasterby-levels-{32,128,256}.png resources/icon/kasterby-levels.svg "$out/icon/"
 cp resources/pictures/*.jpg "$out/pictures/"
-# High-density screens get a picture's @2x file where there is one.
-for picture in resources/pictures/*@2x.jpg; do
-  [[ -e $picture ]] || continue
-  name=$(basename "$picture" @2x.jpg)
-  sed -i "s|src=\"pictures/$name.jpg\"|& srcset=\"pictures/$name.jpg 1x, pictures/$name@2x.jpg 2x\"|" \
-    "$out/index.html"
-done
+# The files above, with their hashes, make the release the service worker
+# keeps whole.
+node scripts/web-release.mjs "$out"
 
 [[ ${1:-} == --build ]] && exit 0
 echo "Serving the calculator on http://127.0.0.1:8080/ (Ctrl+C stops)"
