@@ -1,7 +1,7 @@
 // Keeps the page for use without a network, one release at a time. A page
 // comes from the copy kept here whenever there is one, so a slow or silent
-// server never holds it up; the browser checks this file for a new release
-// in the background after each visit, and the release is downloaded whole,
+// server never holds it up; each visit checks this file for a new release
+// in the background (web/app.js), and the release is downloaded whole,
 // past the HTTP cache, and checked file by file before it takes over. A page
 // keeps the release it was opened with until it is reloaded: no page ever
 // mixes the files of two releases. Only the page's own files pass through
@@ -35,6 +35,16 @@ async function sha256(bytes) {
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
+// The copy of a file kept here. It is the page's only cache: the browser
+// must ask this worker again each time rather than keep the file by the
+// server's caching headers, or a reload could reuse a picture of the page
+// it replaces.
+function stored(bytes, response) {
+  const headers = new Headers(response.headers);
+  headers.set('Cache-Control', 'no-cache');
+  return new Response(bytes, { status: 200, headers });
+}
+
 // A file of the release: from a copy already kept when its content is the
 // same (nothing is downloaded twice), else from the server, never from the
 // HTTP cache, which a static host may let serve a month-old file as fresh.
@@ -43,16 +53,19 @@ async function keep(cache, older, path) {
   const hash = kRelease.files[path];
   for (const other of [cache, ...older]) {
     const kept = await other.match(url);
-    if (kept && (await sha256(await kept.clone().arrayBuffer())) === hash) {
-      if (other !== cache) await cache.put(url, kept);
+    if (!kept) continue;
+    const bytes = await kept.arrayBuffer();
+    if ((await sha256(bytes)) === hash) {
+      if (other !== cache) await cache.put(url, stored(bytes, kept));
       return;
     }
   }
   const response = await fetch(url, { cache: 'reload' });
   if (!response.ok) throw new Error(`${path}: ${response.status}`);
+  const bytes = await response.arrayBuffer();
   // A server half way through a deployment may still send the old file.
-  if ((await sha256(await response.clone().arrayBuffer())) !== hash) throw new Error(`${path} is not this release's`);
-  await cache.put(url, response);
+  if ((await sha256(bytes)) !== hash) throw new Error(`${path} is not this release's`);
+  await cache.put(url, stored(bytes, response));
 }
 
 self.addEventListener('install', (event) => {
@@ -80,24 +93,31 @@ async function releaseOf(clientId) {
   return pageReleases.get(clientId);
 }
 
-// Deletes the releases no open page uses, but this worker's own.
-async function dropUnused() {
+// Deletes the releases no open page uses, but this worker's own: all others
+// when this worker takes over (unless a newer release is on its way, whose
+// worker does it then), else only those pages were opened with, never one
+// still being downloaded.
+async function dropUnused(all) {
   const open = new Set((await self.clients.matchAll({ type: 'window', includeUncontrolled: true })).map((c) => c.id));
   const pages = await caches.open(kPagesCache);
   const used = new Set([kRelease.name]);
+  const closed = new Set();
   for (const request of await pages.keys()) {
     const id = request.url.slice(urlOf('pages/').length);
+    const release = await (await pages.match(request)).text();
     if (open.has(id) || opening.has(id)) {
-      used.add(await (await pages.match(request)).text());
+      used.add(release);
     } else {
+      closed.add(release);
       pageReleases.delete(id);
       await pages.delete(request);
     }
   }
+  if (all && (self.registration.installing || self.registration.waiting)) all = false;
   for (const name of await caches.keys()) {
-    if (name.startsWith(kPrefix) && name !== kPagesCache && !used.has(name.slice(kReleaseCache('').length))) {
-      await caches.delete(name);
-    }
+    const release = name.slice(kReleaseCache('').length);
+    if (!name.startsWith(kReleaseCache('')) || used.has(release)) continue;
+    if (all || closed.has(release)) await caches.delete(name);
   }
 }
 
@@ -106,7 +126,7 @@ self.addEventListener('activate', (event) => {
     (async () => {
       // The cache of the worker before releases, which kept one mixed copy.
       await caches.delete('kasterby-levels-web');
-      await dropUnused();
+      await dropUnused(true);
       await self.clients.claim();
     })(),
   );
@@ -129,9 +149,7 @@ async function respond(event, path) {
     }
   } else {
     release = await releaseOf(event.clientId);
-    if (opening.delete(event.clientId)) {
-      event.waitUntil(dropUnused());
-    }
+    if (opening.delete(event.clientId)) event.waitUntil(dropUnused(false));
   }
   const kept = await (await caches.open(kReleaseCache(release))).match(urlOf(path));
   return kept ?? fetch(event.request);
