@@ -14,6 +14,7 @@ const kWorker = 'service-worker.js';
 // The one line of the worker that the release replaces.
 const kPlaceholder = /^const kRelease = .*;$/m;
 
+/** @param {string} directory */
 function filesUnder(directory) {
   return readdirSync(directory, { withFileTypes: true, recursive: true })
     .filter((entry) => entry.isFile())
@@ -22,9 +23,15 @@ function filesUnder(directory) {
     .sort();
 }
 
+/** @param {Buffer} bytes */
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
+/**
+ * @param {string} directory
+ * @returns {{ name: string, files: Record<string, string> }}
+ */
 export function writeRelease(directory) {
+  /** @type {Record<string, string>} */
   const files = {};
   for (const path of filesUnder(directory)) files[path] = sha256(readFileSync(join(directory, path)));
   const name = sha256(JSON.stringify(files)).slice(0, 16);

@@ -9,7 +9,6 @@ import type { BrowserContext, Page } from '@playwright/test';
 import { webRoot } from './browser.mjs';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
-// @ts-expect-error: a plain script of the build, without types
 import { writeRelease } from '../../scripts/web-release.mjs';
 
 interface Release {
