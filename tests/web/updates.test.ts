@@ -70,7 +70,7 @@ const sha256 = (bytes: Buffer): string => createHash('sha256').update(bytes).dig
 // meanwhile; the next load looks again.
 async function settle(page: Page, host: StaticHost, since: number): Promise<void> {
   await expect
-    .poll(() => host.requests.slice(since).includes('/service-worker.js'), { timeout: 3000 })
+    .poll(() => host.requests.slice(since).includes('/service-worker.js'), { timeout: 10_000 })
     .toBe(true)
     .catch(() => {});
   await expect
@@ -88,13 +88,18 @@ async function settle(page: Page, host: StaticHost, since: number): Promise<void
     .toBe(true);
 }
 
-// Opens the help window, whose pictures load only then.
+// Opens the help window, whose pictures load only then, and waits for them.
 async function openHelp(page: Page): Promise<void> {
   await page.click('#helpMenuButton');
   await page.click('#helpItem');
-  await page.$$eval('#helpWindow img', (pictures: HTMLImageElement[]) =>
-    Promise.all(pictures.map((picture) => picture.decode())),
-  );
+  // A broken picture is complete with no size.
+  await expect
+    .poll(() =>
+      page.$$eval('#helpWindow img', (pictures: HTMLImageElement[]) =>
+        pictures.every((picture) => picture.complete && picture.naturalWidth > 0),
+      ),
+    )
+    .toBe(true);
 }
 
 // One load of the page as a user sees it: the release every file it loaded
