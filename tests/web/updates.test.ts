@@ -173,20 +173,25 @@ test.describe('a new release', () => {
   }
 });
 
-test('a host that accepts but never answers leaves the calculator working from the kept copy', async ({ context }) => {
-  const host = await startHost(first.root, 'Last-Modified only');
-  try {
-    await firstVisit(context, host);
-    host.hang();
-    const page = await context.newPage();
-    const started = Date.now();
-    // A generous bound: this checks that nothing waits on the host at all.
-    await page.goto(host.url, { waitUntil: 'commit', timeout: 3000 });
-    await page.waitForSelector('html[data-ready="true"]', { timeout: Math.max(1, 3000 - (Date.now() - started)) });
-    console.log(`silent host: calculator usable after ${Date.now() - started} ms`);
-    await typeAndCalculate(page, '0,05', '0,184', '0,074');
-    expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
-  } finally {
-    await host.stop();
+test.describe('a host that accepts but never answers', () => {
+  // A revalidating host, too: then the HTTP cache cannot answer either.
+  for (const policy of policies) {
+    test(`leaves the calculator working from the kept copy, host sending ${policy}`, async ({ context }) => {
+      const host = await startHost(first.root, policy);
+      try {
+        await firstVisit(context, host);
+        host.hang();
+        const page = await context.newPage();
+        const started = Date.now();
+        // A generous bound: this checks that nothing waits on the host at all.
+        await page.goto(host.url, { waitUntil: 'commit', timeout: 3000 });
+        await page.waitForSelector('html[data-ready="true"]', { timeout: Math.max(1, 3000 - (Date.now() - started)) });
+        console.log(`silent host sending ${policy}: calculator usable after ${Date.now() - started} ms`);
+        await typeAndCalculate(page, '0,05', '0,184', '0,074');
+        expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+      } finally {
+        await host.stop();
+      }
+    });
   }
 });
