@@ -26,7 +26,12 @@ const urlOf = (path) => new URL(path, scope).href;
 function fileOf(url) {
   const target = new URL(url);
   if (target.origin !== scope.origin || !target.pathname.startsWith(scope.pathname)) return null;
-  const path = decodeURIComponent(target.pathname.slice(scope.pathname.length)) || 'index.html';
+  let path;
+  try {
+    path = decodeURIComponent(target.pathname.slice(scope.pathname.length)) || 'index.html';
+  } catch {
+    return null;
+  }
   return Object.hasOwn(kRelease.files, path) ? path : null;
 }
 
@@ -35,12 +40,16 @@ async function sha256(bytes) {
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-// The copy of a file kept here. It is the page's only cache: the browser
-// must ask this worker again each time rather than keep the file by the
-// server's caching headers, or a reload could reuse a picture of the page
-// it replaces.
+// The copy of a file kept here, with the server's headers (a host's own
+// security headers among them) but those of the transfer: the bytes are
+// already decoded. It is the page's only cache: the browser must ask this
+// worker again each time rather than keep the file by the server's caching
+// headers, or a reload could reuse a picture of the page it replaces.
 function stored(bytes, response) {
   const headers = new Headers(response.headers);
+  for (const name of ['Content-Encoding', 'Content-Length', 'Transfer-Encoding', 'ETag', 'Expires']) {
+    headers.delete(name);
+  }
   headers.set('Cache-Control', 'no-cache');
   return new Response(bytes, { status: 200, headers });
 }
@@ -144,15 +153,19 @@ async function respond(event, path) {
     if (event.resultingClientId) {
       pageReleases.set(event.resultingClientId, release);
       opening.add(event.resultingClientId);
-      const pages = await caches.open(kPagesCache);
-      event.waitUntil(pages.put(urlOf(`pages/${event.resultingClientId}`), new Response(release)));
+      const record = urlOf(`pages/${event.resultingClientId}`);
+      event.waitUntil(caches.open(kPagesCache).then((pages) => pages.put(record, new Response(release))));
     }
   } else {
     release = await releaseOf(event.clientId);
     if (opening.delete(event.clientId)) event.waitUntil(dropUnused(false));
   }
-  const kept = await (await caches.open(kReleaseCache(release))).match(urlOf(path));
-  return kept ?? fetch(event.request);
+  // Were the page's release gone, this worker's own copy still beats none.
+  for (const cacheName of new Set([kReleaseCache(release), kReleaseCache(kRelease.name)])) {
+    const kept = await caches.match(urlOf(path), { cacheName });
+    if (kept) return kept;
+  }
+  return fetch(event.request);
 }
 
 self.addEventListener('fetch', (event) => {
