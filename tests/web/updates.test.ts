@@ -27,6 +27,9 @@ function releaseIn(directory: string): Release {
 let workDirectory: string;
 let first: { root: string; release: Release; version: string };
 let second: { root: string; release: Release; version: string };
+// Release 2's worker and page beside release 1's other files: a host caught
+// half way through a deployment.
+let halfway: string;
 
 // Release 1 is the build, its files a month old; release 2 is the same
 // build with a new version text, a changed script, style sheet and picture,
@@ -54,6 +57,10 @@ test.beforeAll(() => {
   // Bytes after a JPEG's end are ignored by decoders.
   for (const picture of ['help_input.jpg', 'help_input@2x.jpg']) appendFileSync(join(root2, 'pictures', picture), 'release 2');
   const release2: Release = writeRelease(root2);
+
+  halfway = join(workDirectory, 'halfway');
+  cpSync(root1, halfway, { recursive: true, preserveTimestamps: true });
+  for (const path of ['service-worker.js', 'index.html']) cpSync(join(root2, path), join(halfway, path));
 
   first = { root: root1, release: releaseIn(root1), version: version1 };
   second = { root: root2, release: release2, version: version2 };
@@ -170,6 +177,24 @@ test.describe('a new release', () => {
         await host.stop();
       }
     });
+  }
+});
+
+test('a deployment caught half way is not taken, and the whole one is', async ({ context }) => {
+  const host = await startHost(first.root, 'no-cache');
+  try {
+    await firstVisit(context, host);
+    host.deploy(halfway);
+    const page = await context.newPage();
+    const shown = [await load(page, host, () => page.goto(host.url)), await load(page, host, () => page.reload())];
+    host.deploy(second.root);
+    for (let reload = 0; reload < 2; ++reload) shown.push(await load(page, host, () => page.reload()));
+    console.log(`half way, half way, then whole: visit and reloads showed releases ${shown.join(', ')}`);
+    expect(shown.slice(0, 2)).toEqual(['1', '1']);
+    expect(shown).not.toContain('mixed');
+    expect(shown.at(-1)).toBe('2');
+  } finally {
+    await host.stop();
   }
 });
 
