@@ -7,20 +7,25 @@
 //   node scripts/web-release.mjs build/web
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join, relative, sep } from 'node:path';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const kWorker = 'service-worker.js';
 // The one line of the worker that the release replaces.
 const kPlaceholder = /^const kRelease = .*;$/m;
 
-/** @param {string} directory */
-function filesUnder(directory) {
-  return readdirSync(directory, { withFileTypes: true, recursive: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => relative(directory, join(entry.parentPath ?? entry.path, entry.name)).split(sep).join('/'))
-    .filter((path) => path !== kWorker)
-    .sort();
+// Every file under the directory, as a path relative to it with '/'.
+/**
+ * @param {string} directory
+ * @param {string} [prefix]
+ * @returns {string[]}
+ */
+function filesUnder(directory, prefix = '') {
+  return readdirSync(join(directory, prefix), { withFileTypes: true }).flatMap((entry) => {
+    const path = prefix ? `${prefix}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) return filesUnder(directory, path);
+    return entry.isFile() ? [path] : [];
+  });
 }
 
 /** @param {Buffer} bytes */
@@ -33,7 +38,9 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 export function writeRelease(directory) {
   /** @type {Record<string, string>} */
   const files = {};
-  for (const path of filesUnder(directory)) files[path] = sha256(readFileSync(join(directory, path)));
+  for (const path of filesUnder(directory).sort()) {
+    if (path !== kWorker) files[path] = sha256(readFileSync(join(directory, path)));
+  }
   const name = sha256(JSON.stringify(files)).slice(0, 16);
   const worker = join(directory, kWorker);
   const source = readFileSync(worker, 'utf8');
