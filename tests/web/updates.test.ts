@@ -1,6 +1,7 @@
 // The web app as a returning user meets it: a new release deployed on a host
-// of each caching policy arrives whole within a visit and two reloads, and a
-// host that accepts connections but never answers costs nothing.
+// of each caching policy arrives whole within a visit and two reloads, one
+// caught half way through its deployment is not taken, and a host that
+// accepts connections but never answers costs nothing.
 import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
