@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web edition of the calculator into build/web/ (the page's files,
-# the core compiled to WebAssembly, the icon and the pictures) and serves it
-# on http://127.0.0.1:8080/ with Python's static server.
+# the core compiled to WebAssembly, the icon and the pictures, and the
+# service worker with the list of them all) and serves it on
+# http://127.0.0.1:8080/ with Python's static server.
 #   scripts/web.sh           build and serve
 #   scripts/web.sh --build   build only
 set -euo pipefail
