@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web edition of the calculator into build/web/ (the page's files,
-# the core compiled to WebAssembly, the icon and the pictures) and serves it
-# on http://127.0.0.1:8080/ with Python's static server.
+# the core compiled to WebAssembly, the icon and the pictures, and the
+# service worker with the list of them all) and serves it on
+# http://127.0.0.1:8080/ with Python's static server.
 #   scripts/web.sh           build and serve
 #   scripts/web.sh --build   build only
 set -euo pipefail
@@ -24,13 +25,9 @@ cp web/index.html web/style.css web/app.js web/core.js web/service-worker.js \
 cp resources/icon/kasterby-levels-{32,128,192,256,512,maskable-512}.png resources/icon/kasterby-levels.svg \
   "$out/icon/"
 cp resources/pictures/*.jpg "$out/pictures/"
-# High-density screens get a picture's @2x file where there is one.
-for picture in resources/pictures/*@2x.jpg; do
-  [[ -e $picture ]] || continue
-  name=$(basename "$picture" @2x.jpg)
-  sed -i "s|src=\"pictures/$name.jpg\"|& srcset=\"pictures/$name.jpg 1x, pictures/$name@2x.jpg 2x\"|" \
-    "$out/index.html"
-done
+# The files above, with their hashes, make the release the service worker
+# keeps whole.
+node scripts/web-release.mjs "$out"
 
 [[ ${1:-} == --build ]] && exit 0
 echo "Serving the calculator on http://127.0.0.1:8080/ (Ctrl+C stops)"

@@ -332,4 +332,8 @@ setupWindows();
 setupCalculator(await loadCore());
 
 // Works offline after the first visit; http://127.0.0.1 counts as secure.
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');
+// Each visit looks for a new release at once, in the background: browsers
+// look on their own only once the page has been quiet for a while.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service-worker.js').then((registration) => registration.update().catch(() => {}));
+}

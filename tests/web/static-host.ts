@@ -1,0 +1,90 @@
+// A static host for the update and dead-network tests: serves one directory
+// with the caching headers of a chosen policy, switches to another directory
+// at once (a deployment), can stop answering while still accepting
+// connections, and logs the paths asked for.
+import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
+import type { Socket } from 'node:net';
+import { readFileSync, statSync } from 'node:fs';
+import { extname, join } from 'node:path';
+
+// What static hosts send: Last-Modified alone (Python's server, many
+// defaults), a freshness lifetime, or a revalidation on every use.
+export type CachePolicy = 'Last-Modified only' | 'max-age=86400' | 'no-cache';
+
+const kTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.jpg': 'image/jpeg',
+};
+
+export interface StaticHost {
+  url: string;
+  // Paths asked for, in order.
+  requests: string[];
+  deploy(root: string): void;
+  // Accepts connections from now on but never answers.
+  hang(): void;
+  stop(): Promise<void>;
+}
+
+export async function startHost(root: string, policy: CachePolicy): Promise<StaticHost> {
+  let served = root;
+  let hanging = false;
+  const requests: string[] = [];
+  const sockets = new Set<Socket>();
+
+  function answer(request: IncomingMessage, response: ServerResponse): void {
+    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://host').pathname);
+    requests.push(path);
+    if (hanging) return;
+    const file = join(served, path.endsWith('/') ? `${path}index.html` : path);
+    let modified: Date;
+    try {
+      modified = statSync(file).mtime;
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    modified.setMilliseconds(0);
+    const headers: Record<string, string> = {
+      'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+      'Last-Modified': modified.toUTCString(),
+    };
+    if (policy !== 'Last-Modified only') headers['Cache-Control'] = policy;
+    const since = request.headers['if-modified-since'];
+    if (since && Date.parse(since) >= modified.getTime()) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    response.writeHead(200, headers).end(readFileSync(file));
+  }
+
+  const server = createServer(answer);
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
+  if (address === null || typeof address === 'string') throw new Error('the host has no port');
+  return {
+    url: `http://127.0.0.1:${address.port}/`,
+    requests,
+    deploy: (next) => {
+      served = next;
+    },
+    hang: () => {
+      hanging = true;
+    },
+    stop: () =>
+      new Promise((resolve) => {
+        for (const socket of sockets) socket.destroy();
+        server.close(() => resolve());
+      }),
+  };
+}
