@@ -45,12 +45,15 @@ export async function loadCore(bytes) {
   const code = (separator) => separator.charCodeAt(0);
 
   return {
-    // { texts: [cop, op, xop] } or { error: message as the box shows it }
+    // { texts: [cop, op, xop] } or { error: message as the box shows it,
+    // quoted: where it quotes the refused text, { start, length }, or null }
     calculate(a, b, c, separator) {
       writeInput(a + b + c);
       const failed = core.kl_calculate(a.length, b.length, c.length, code(separator));
       const text = readOutput();
-      return failed ? { error: text } : { texts: text.split('\n') };
+      if (!failed) return { texts: text.split('\n') };
+      const start = core.kl_quoted_start();
+      return { error: text, quoted: start < 0 ? null : { start, length: core.kl_quoted_length() } };
     },
     bareTexts() {
       core.kl_bare_texts();

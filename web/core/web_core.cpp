@@ -4,6 +4,7 @@
 // calls a function and reads the answer from the output buffer. Everything
 // the page shows that depends on a number comes from here.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ namespace {
 
 std::u16string input;
 std::u16string output;
+// Where the last error's message quotes the refused text, in units; a
+// negative start when it quotes nothing.
+std::int32_t quotedStart = -1;
+std::uint32_t quotedLength = 0;
 
 // The message of an error as the desktop shows it: with a full stop added
 // when its last character sorts after '.' (app/error_report.cpp, WithFullStop).
@@ -27,6 +32,15 @@ std::u16string WithFullStop(std::u16string message) {
 }
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Where the conversion message quotes the refused text: the number of units
+// before it, the same for every text.
+std::int32_t QuotePrefixLength() {
+  const std::u16string one = core::ConversionError(u"1").message();
+  const std::u16string two = core::ConversionError(u"2").message();
+  return static_cast<std::int32_t>(
+      std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first - one.begin());
+}
 
 }  // namespace
 
@@ -56,9 +70,13 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
   const std::u16string_view c = fields.substr(aLength + bLength, cLength);
   const core::TargetsOutcome outcome =
       core::TryCalculateTargets(a, b, c, static_cast<char16_t>(separator));
+  quotedStart = -1;
+  quotedLength = 0;
   switch (outcome.error) {
     case core::TargetsError::kConversion:
       output = WithFullStop(core::ConversionError(outcome.refused).message());
+      quotedStart = QuotePrefixLength();
+      quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
       return 1;
     case core::TargetsError::kOverflow:
       output = WithFullStop(Widen(core::OverflowError().what()));
@@ -68,6 +86,15 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
   }
   output = outcome.texts.cop + u'\n' + outcome.texts.op + u'\n' + outcome.texts.xop;
   return 0;
+}
+
+// Where the message of the last failed calculation quotes the refused text
+// (a pasted field): its first unit, or -1 when it quotes none, and its length.
+__attribute__((export_name("kl_quoted_start"))) std::int32_t kl_quoted_start() {
+  return quotedStart;
+}
+__attribute__((export_name("kl_quoted_length"))) std::uint32_t kl_quoted_length() {
+  return quotedLength;
 }
 
 // The bare label texts ("COP = ", ...) joined by '\n' in the output.
