@@ -152,6 +152,32 @@ bool TooLargeForTheLabel(const QString& message, const QFontMetrics& metrics, QS
   });
 }
 
+// Whether the text could change the reading order around it: it holds a
+// right-to-left letter or a direction mark. Any other text is shown as it
+// is, so that the view's text, which a screen reader reads whole, is the
+// message itself.
+bool CanTurnItsSurroundings(QStringView text) {
+  for (const char32_t unit : text.toUcs4()) {
+    switch (QChar::direction(unit)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirPDF:
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+      case QChar::DirPDI:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 // The message for the label, each line with its share of the quoted part
 // isolated.
 QString IsolatedLines(const QString& message, Quoted quoted) {
@@ -184,8 +210,9 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
                                ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
                                .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
 
-  const Quoted quoted =
-      quotedStart < 0 ? Quoted{} : Quoted{quotedStart, quotedStart + quotedLength};
+  const bool isolate = quotedStart >= 0 &&
+                       CanTurnItsSurroundings(QStringView(message).mid(quotedStart, quotedLength));
+  const Quoted quoted = isolate ? Quoted{quotedStart, quotedStart + quotedLength} : Quoted{};
   const QRect screen =
       (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
   const QSize most(std::min(kWidestPlainMessage, screen.width() / 2), screen.height() / 2);

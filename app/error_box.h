@@ -17,9 +17,10 @@ class ErrorBox : public QDialog {
 
  public:
   // Shows `message` exactly; the part of it from `quotedStart`, `quotedLength`
-  // units long, is text from outside (a pasted field). That part is laid out
-  // as an isolate: whatever direction marks it holds, the message's own words
-  // read left to right around it. A negative start quotes nothing.
+  // units long, is text from outside (a pasted field). Where that part holds
+  // right-to-left letters or direction marks, it is laid out as an isolate,
+  // line by line: whatever it holds, the message's own words read left to
+  // right around it. A negative start quotes nothing.
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
            qsizetype quotedLength, QWidget* parent = nullptr);

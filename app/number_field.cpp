@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "core/numeric_key_filter.h"
 #include "qt_text.h"
@@ -95,34 +95,45 @@ void NumberField::InsertTyped(const QString& typed) {
 }
 
 void NumberField::PasteText() {
-  // Asking the clipboard what it holds first costs one wait for an owner
-  // that does not answer; asking for text straight away costs a wait for
-  // each kind of text Qt tries.
+  // What the clipboard holds is asked once: an owner that does not answer
+  // costs Qt's one wait for it (5 s), and no text is asked for then. Asking
+  // for the text straight away costs a wait for each question Qt asks on
+  // the way (three), and QMimeData::hasText() two.
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  if (!data || !data->hasText()) return;
+  if (!data) return;
+  const QStringList formats = data->formats();
+  if (std::none_of(formats.begin(), formats.end(),
+                   [](const QString& format) { return format.startsWith(u"text/"); })) {
+    return;
+  }
   const QString pasted = data->text();
   if (!pasted.isEmpty()) insert(pasted);
 }
 
 // The field's own context menu: Undo, Cut, Copy, Paste, Delete and Select
-// All, without the shortcut hints (the Ctrl shortcuts it names are
-// characters here, and the key filter drops them). Qt names its items by
-// their texts alone, in the user's language. The menu is a window of its
-// own: it takes the field's colours and font, as the window's drop-down
-// does, not the desktop's.
+// All, in the user's language (Qt's own texts for a line edit), without the
+// shortcut hints: the Ctrl shortcuts they would name are characters here,
+// and the key filter drops them. Paste is offered without asking the
+// clipboard first, which would wait on an owner that does not answer. The
+// menu is a window of its own: it takes the field's colours and font, as the
+// window's drop-down does, not the desktop's.
 void NumberField::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  menu->setPalette(palette());
-  menu->setFont(font());
-  for (QAction* action : menu->actions()) {
-    const QString text = action->text().section(u'\t', 0, 0);
-    action->setText(text);
-    if (text == QLineEdit::tr("&Redo")) {
-      menu->removeAction(action);
-    } else if (text == QLineEdit::tr("&Paste")) {
-      disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, &NumberField::PasteText);
-    }
-  }
-  menu->exec(event->globalPos());
+  QMenu menu(this);
+  menu.setPalette(palette());
+  menu.setFont(font());
+  const bool selected = hasSelectedText();
+  const auto add = [&](const QString& text, bool enabled, auto slot) {
+    QAction* action = menu.addAction(text, this, slot);
+    action->setEnabled(enabled);
+  };
+  add(QLineEdit::tr("&Undo"), isUndoAvailable(), &QLineEdit::undo);
+  menu.addSeparator();
+  add(QLineEdit::tr("Cu&t"), selected, &QLineEdit::cut);
+  add(QLineEdit::tr("&Copy"), selected, &QLineEdit::copy);
+  add(QLineEdit::tr("&Paste"), true, &NumberField::PasteText);
+  add(QLineEdit::tr("Delete"), selected, &QLineEdit::del);
+  menu.addSeparator();
+  add(QLineEdit::tr("Select All"), !text().isEmpty() && selectedText() != text(),
+      &QLineEdit::selectAll);
+  menu.exec(event->globalPos());
 }

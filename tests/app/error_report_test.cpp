@@ -88,6 +88,8 @@ class ErrorReportTest : public QObject {
         << start + QStringLiteral("\u202B1") + end + u'\n' + start + u'2' + end;
     QTest::newRow("an isolate of its own, unclosed")
         << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end;
+    QTest::newRow("left to right only: shown as it is")
+        << QStringLiteral("1,5abc") << QStringLiteral("1,5abc");
     QTest::newRow("Hebrew") << QStringLiteral("\u05D0\u05D1")
                             << start + QStringLiteral("\u05D0\u05D1") + end;
   }
