@@ -219,7 +219,8 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
   if (TooLargeForTheLabel(message, QFontMetrics(ui->messageLabel->font()), most)) {
     auto* view = new MessageView(message, quoted, most, ui->messageLabel->font(), this);
     view->setAccessibleName(message);
-    ui->boxLayout->replaceWidget(ui->messageLabel, view);
+    // The label's layout item comes back to be deleted.
+    delete ui->boxLayout->replaceWidget(ui->messageLabel, view);
     ui->messageLabel->hide();
     scrolled_ = true;
   } else {
