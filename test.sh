@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds and tests everything on a fresh Debian 12 machine: installs the
-# missing packages, then builds a release build (assertions on) and an
-# ASan+UBSan build and runs every test in both: the core's tables and MPFR
-# comparisons, the window tests on Qt's offscreen platform, and the
-# end-to-end tests under Xvfb with openbox and the accessibility bus; the
-# release build also installs the program into a prefix and builds, installs
-# (apt-get) and removes its Debian package, and builds the package as users
-# do from two clones of the commit, which must be the same byte for byte and
-# pass hardening-check and lintian. Then the core is built for aarch64,
+# missing packages, then builds the package's own configuration (release:
+# -O3, NDEBUG) and an assertions build with ASan+UBSan. Both run the core's
+# tables and MPFR comparisons and the window tests on Qt's offscreen
+# platform; the release build also runs the end-to-end tests under Xvfb
+# with openbox and the accessibility bus, installs the program into a prefix,
+# builds, installs (apt-get) and removes its Debian package, and builds the
+# package as users do from two clones of the commit, which must be the same
+# byte for byte and pass hardening-check and lintian. Then the core is built for aarch64,
 # WebAssembly and Windows and checked on the vectors. Last, the web edition:
 # its WebAssembly module on the vectors under Node, the page in Chromium
 # (with the calculator window's table of behaviour, which the release build's

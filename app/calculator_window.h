@@ -9,8 +9,6 @@
 #include "core/target_levels.h"
 #include "secondary_window.h"
 
-class QLineEdit;
-
 namespace Ui {
 class CalculatorWindow;
 }
@@ -25,7 +23,7 @@ class CalculatorWindow : public QMainWindow {
   // The decimal separator that the fields and the results use: the user
   // locale's, read when the window is made and again when the locale changes.
   char16_t DecimalSeparator() const { return separator_; }
-  void SetDecimalSeparator(char16_t separator) { separator_ = separator; }
+  void SetDecimalSeparator(char16_t separator);
 
   // The reading order of the locale, which only the menu bar follows: its
   // two items right-justified and ordered from the right in a right-to-left
@@ -36,7 +34,6 @@ class CalculatorWindow : public QMainWindow {
   void SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help, SecondaryWindow* about);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 

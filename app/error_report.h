@@ -23,12 +23,14 @@ class ReportingApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the message in a modal box (critical icon, one OK button, the title
-// as caption) with every window of the program blocked; returns when the user
+// Shows the message in a modal box (stop icon, one OK button, the title as
+// caption) with every window of the program blocked; returns when the user
 // has dismissed it, with the active window and the focus as they were. A
 // message whose last character sorts after '.' gets a full stop. The text is
-// always shown as plain text, never as markup.
-void ReportError(const QString& message);
+// always shown as plain text, never as markup. The part from quotedStart,
+// quotedLength units long, is text from outside, laid out apart from the
+// message's own words (see ErrorBox); a negative start quotes nothing.
+void ReportError(const QString& message, qsizetype quotedStart = -1, qsizetype quotedLength = 0);
 
 // "12a" -> "12a.", "Done." -> "Done.", "a, b," -> "a, b,", "" -> "".
 QString WithFullStop(QString message);

@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QFont>
@@ -11,6 +14,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
+#include <cstring>
 
 #include "about_window.h"
 #include "calculator_window.h"
@@ -51,48 +55,55 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-void PreferX11WhereReachable() {
-  // Under Wayland a program may neither place its windows nor keep them out
-  // of the task bar, and the secondary windows' fixed places and missing
-  // task-bar entries are part of this program's look; through XWayland it
-  // may do both.
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
-    return;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-}
-
 namespace {
 
 // The size of Qt's own default font.
 constexpr int kQtDefaultPointSize = 9;
 
-bool CanOpenX11Display() {
+}  // namespace
+
+bool X11Answers() {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool opened = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return opened;
 }
 
-}  // namespace
-
-bool CanOpenDisplay() {
-  // The platforms Qt will try, in order: the user's choice, or Qt's own
-  // (Wayland where a compositor is named, else X11).
-  const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (platforms.isEmpty()) platforms = waylandNamed ? u"wayland;xcb"_qs : u"xcb"_qs;
-  for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
-    const QString name = platform.section(u':', 0, 0);
-    if (name == u"xcb") {
-      if (CanOpenX11Display()) return true;
-    } else if (name.startsWith(u"wayland")) {
-      if (waylandNamed) return true;
-    } else {
-      return true;  // offscreen, VNC and the like: Qt's affair
-    }
+bool WaylandAnswers() {
+  // A socket handed over by whoever started the program: Qt's to use.
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return true;
+  QByteArray path = qgetenv("WAYLAND_DISPLAY");
+  if (path.isEmpty()) path = "wayland-0";
+  if (!path.startsWith('/')) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return false;
+    path = runtime + '/' + path;
   }
-  return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (std::size_t(path.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool connected =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket);
+  return connected;
+}
+
+QByteArray AnsweringPlatforms(bool x11, bool wayland) {
+  QByteArrayList platforms;
+  if (x11) platforms << "xcb";
+  if (wayland) platforms << "wayland";
+  return platforms.join(';');
+}
+
+bool ChooseAnsweringPlatform() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  const QByteArray platforms = AnsweringPlatforms(X11Answers(), WaylandAnswers());
+  if (platforms.isEmpty()) return false;
+  qputenv("QT_QPA_PLATFORM", platforms);
+  return true;
 }
 
 void PrepareApplication(QTranslator& qtTranslation) {
@@ -120,8 +131,7 @@ void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWi
 }
 
 int RunProgram(int argc, char** argv) {
-  PreferX11WhereReachable();
-  if (!CanOpenDisplay()) {
+  if (!ChooseAnsweringPlatform()) {
     std::fputs(kNoDisplayMessage, stderr);
     return 1;
   }

@@ -3,6 +3,7 @@
 // Start-up: brings the application up, creates its four windows, connects
 // them and runs the event loop until the calculator window closes.
 
+#include <QByteArray>
 #include <QIcon>
 #include <utility>
 
@@ -26,10 +27,26 @@ void InstallQtTranslation(QTranslator& translator);
 // The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Whether Qt will find a display to open on the platforms it will try.
-// Qt aborts where it finds none, with a message that blames the
-// installation.
-bool CanOpenDisplay();
+// Whether an X server answers on DISPLAY (or xcb's own default).
+bool X11Answers();
+
+// Whether a Wayland compositor answers on the socket WAYLAND_DISPLAY names
+// (a path, or a name in XDG_RUNTIME_DIR; "wayland-0" where none is named),
+// or on the one handed over in WAYLAND_SOCKET. A name left behind by a
+// session that has ended answers nothing.
+bool WaylandAnswers();
+
+// The platforms for Qt to try, best first, of those that answer: X11 (under
+// Wayland a program may neither place its windows nor keep them out of the
+// task bar, and through XWayland it may do both), then Wayland. Empty where
+// neither answers.
+QByteArray AnsweringPlatforms(bool x11, bool wayland);
+
+// Before the application exists, where the user has chosen no platform
+// (QT_QPA_PLATFORM): sets QT_QPA_PLATFORM to the platforms that answer, so
+// that Qt never tries one that does not (it aborts where the last it tries
+// fails); false where none answers. A platform the user chose is left to Qt.
+bool ChooseAnsweringPlatform();
 
 // What the program says, on one line of its standard error, when it finds no
 // display; it then exits with 1.
@@ -42,11 +59,6 @@ inline constexpr char kNoDisplayMessage[] =
 // own, whatever the desktop's), Qt's texts and the font fallback. The
 // translator must outlive the windows.
 void PrepareApplication(QTranslator& qtTranslation);
-
-// Before the application exists: where an X server is named (DISPLAY) and
-// the user has chosen no platform (QT_QPA_PLATFORM), sets QT_QPA_PLATFORM to
-// X11, with Wayland as the fallback; otherwise leaves Qt's own choice.
-void PreferX11WhereReachable();
 
 // Runs start-up; an error there is reported and gives exit code 1.
 template <typename StartUp>

@@ -84,6 +84,7 @@ struct Atoms {
   xcb_atom_t wmState, netWmState, skipTaskbar, hidden;
 };
 
+// Interned once, on Qt's one X11 connection, and asked for nowhere else.
 const Atoms& AtomsOf(xcb_connection_t* connection) {
   static const Atoms atoms{Atom(connection, "WM_STATE"), Atom(connection, "_NET_WM_STATE"),
                            Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
@@ -168,12 +169,11 @@ void SetSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* connection = X11Connection();
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t wmState = Atom(connection, "_NET_WM_STATE");
-  const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  const Atoms& atoms = AtomsOf(connection);
   if (window->isVisible()) {
-    RequestState(connection, id, wmState, skipTaskbar, skip);
+    RequestState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   } else {
-    SetInitialState(connection, id, wmState, skipTaskbar, skip);
+    SetInitialState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   }
   xcb_flush(connection);
 }

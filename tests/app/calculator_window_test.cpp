@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <memory>
 
+#include "captured_error_box.h"
 #include "core/target_levels.h"
-#include "error_box.h"
 #include "program_windows.h"
 #include "qt_text.h"
 #include "result_label.h"
@@ -543,7 +543,7 @@ class CalculatorWindowTest : public QObject {
                             .arg(seen.screen.width())
                             .arg(seen.screen.height())));
     QCOMPARE(seen.title, QStringLiteral("Расчет уровней Кастерби"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(seen.stopIcon);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(Results(), (QStringList{"COP = ", "OP = ", "XOP = "}));
 

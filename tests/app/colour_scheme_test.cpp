@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "error_box.h"
+#include "captured_error_box.h"
 #include "program_windows.h"
 #include "window_test_main.h"
 

@@ -3,8 +3,9 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "captured_error_box.h"
 #include "core/decimal_text.h"
-#include "error_box.h"
+#include "qt_text.h"
 #include "window_test_main.h"
 
 namespace {
@@ -64,11 +65,67 @@ class ErrorReportTest : public QObject {
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, pasted + QLatin1Char('.'));
     QCOMPARE(seen.title, QStringLiteral("Расчет уровней Кастерби"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(seen.stopIcon);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!seen.buttonIcons);
     QCOMPARE(seen.format, Qt::PlainText);
-    QCOMPARE(seen.labelFormat, Qt::PlainText);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.shownText, seen.text);
+    QCOMPARE(seen.spokenText, seen.text);
+  }
+
+  // Direction marks in a refused text stay inside it: the box lays the text
+  // out as an isolate, line by line, while copying and a screen reader give
+  // the message itself.
+  void refusedTextIsIsolatedInTheBox_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("laidOut");  // between the quotes, as the label holds it
+    const QString start(QChar(0x2068)), end(QChar(0x2069));
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("\u202E1,5abc") << start + QStringLiteral("\u202E1,5abc") + end;
+    QTest::newRow("right-to-left embedding, two lines")
+        << QStringLiteral("\u202B1\n2")
+        << start + QStringLiteral("\u202B1") + end + u'\n' + start + u'2' + end;
+    QTest::newRow("an isolate of its own, unclosed")
+        << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end;
+    QTest::newRow("left to right only: shown as it is")
+        << QStringLiteral("1,5abc") << QStringLiteral("1,5abc");
+    QTest::newRow("Hebrew") << QStringLiteral("\u05D0\u05D1")
+                            << start + QStringLiteral("\u05D0\u05D1") + end;
+  }
+  void refusedTextIsIsolatedInTheBox() {
+    QFETCH(QString, refused);
+    QFETCH(QString, laidOut);
+    const QString message =
+        u'\'' + refused + QStringLiteral("' is not a valid floating point value.");
+    ThrowingWidget widget;
+    widget.raise = [&] { throw core::ConversionError(ToCore(refused)); };
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    const SeenBox seen = CaptureErrorBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.labelText,
+             u'\'' + laidOut + QStringLiteral("' is not a valid floating point value."));
+    QCOMPARE(seen.shownText, message);
+    QCOMPARE(seen.spokenText, message);
+  }
+
+  // In the scrolling view each piece of a long refused text is isolated
+  // on its own, and copying leaves the isolates out.
+  void longRefusedTextIsIsolatedInTheView() {
+    const QString refused =
+        QStringLiteral("\u202E") + QString(3000, u'7') + QStringLiteral("\u202Eab");
+    const QString message =
+        u'\'' + refused + QStringLiteral("' is not a valid floating point value.");
+    ThrowingWidget widget;
+    widget.raise = [&] { throw core::ConversionError(ToCore(refused)); };
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    const SeenBox seen = CaptureErrorBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+    QVERIFY(seen.scrolled);
+    QCOMPARE(seen.shownText, message);
+    QCOMPARE(seen.spokenText, message);
   }
 
   void errorBoxReleasesTheGrabAndRestoresFocus() {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "error_box.h"
+#include "captured_error_box.h"
 #include "program_windows.h"
 #include "window_test_main.h"
 

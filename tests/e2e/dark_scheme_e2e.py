@@ -1,7 +1,9 @@
 """Runs the program twice under Xvfb with openbox, as is and under GTK's
 dark Adwaita scheme through Qt's GTK platform theme, does the same in both,
-and compares the pixels of the four windows and the error box: the
-desktop's scheme must change none of them."""
+and compares the pixels of the four windows, the open drop-down and the
+error box (quoting a text with a right-to-left override): the desktop's
+scheme must change none of them. Where KL_E2E_SHOTS names a directory, each
+grab is also written there as an xwd file, to be looked at."""
 
 import os
 import subprocess
@@ -19,14 +21,25 @@ SCHEMES = {
 }
 
 
-def pixels(window):
+def pixels(window, name=None):
     """The window's pixels as the X server holds them (xwd's data after its
     header and colour map), with its size."""
     dump = subprocess.run(["xwd", "-silent", "-id", str(window)], check=True,
                           capture_output=True).stdout
+    shots = os.environ.get("KL_E2E_SHOTS")
+    if shots and name:
+        with open(os.path.join(shots, name.replace(" ", "-") + ".xwd"), "wb") as shot:
+            shot.write(dump)
     field = [int.from_bytes(dump[i:i + 4], "big") for i in range(0, 100, 4)]
     header_size, width, height, colours = field[0], field[4], field[5], field[19]
     return (width, height), dump[header_size + 12 * colours:]
+
+
+def popups(app, main_window):
+    """The program's shown windows other than the calculator: an open menu."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)],
+                           capture_output=True, text=True).stdout.split()
+    return [int(window) for window in found if int(window) != main_window]
 
 
 def listings(app):
@@ -36,7 +49,7 @@ def listings(app):
                desktop.getChildAtIndex(index).get_process_id() == app.pid)
 
 
-def grab_everything(program, scheme):
+def grab_everything(program, scheme, name):
     """Types the example, calculates, opens the error box and the other
     windows; the pixels of each, by name."""
     app = subprocess.Popen([program], env=dict(os.environ, **PROGRAM_ENVIRONMENT, **scheme))
@@ -55,18 +68,29 @@ def grab_everything(program, scheme):
     wait_for(lambda: results(frame) == ["COP = 0,156", "OP = 0,208", "XOP = 0,290"], "results", 20)
     grabs = {}
 
-    subprocess.run(["xclip", "-selection", "clipboard"], input="12a", text=True, check=True)
+    # The override would turn the box's own words around if it reached them.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="\u202e1,5abc", text=True,
+                   check=True)
     click(fields[0])
     xdotool("key", "End", "shift+Home", "shift+Insert")
     click(button)
     box = wait_for(lambda: windows_named(TITLE)[1:], "the error box")[0]
     ok = wait_for(lambda: find(accessible, pyatspi.ROLE_PUSH_BUTTON, name="OK"), "its OK button")
     xdotool("mousemove", "--sync", "0", "0")
-    grabs["error box"] = pixels(box)
+    grabs["error box"] = pixels(box, f"{name} error box")
     click(ok)
     wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 20)
 
     program_menu = Program(accessible, main_window)
+    program_menu.choose(["Помощь"])
+    wait_for(lambda: program_menu.showing_item("Пример 2"), "the open drop-down", 5)
+    menu = wait_for(lambda: popups(app, main_window), "the drop-down's window", 5)[0]
+    xdotool("mousemove", "--sync", "0", "0")
+    poll(lambda: False, 0.3)  # drawn without the pointer over an item
+    grabs["open drop-down"] = pixels(menu, f"{name} open drop-down")
+    xdotool("key", "Escape")
+    wait_for(lambda: not program_menu.showing_item("Пример 2"), "the drop-down to close", 5)
+
     for title, (_, _, path) in WINDOWS.items():
         program_menu.choose(path)
         window = wait_for(lambda t=title: shown(t), title)
@@ -87,7 +111,8 @@ if __name__ == "__main__":
     try:
         looks = {}
         for name, scheme in SCHEMES.items():
-            looks[name] = grab_everything(sys.argv[1], scheme)
+            looks[name] = grab_everything(sys.argv[1], scheme,
+                                          "default" if not scheme else "dark")
         plain, dark = looks.values()
         for window in plain:
             size, data = plain[window]

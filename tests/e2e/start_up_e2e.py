@@ -2,7 +2,9 @@
 command line, which it ignores; Qt's own options included."""
 
 import os
+import socket
 import subprocess
+import tempfile
 
 import pyatspi
 
@@ -12,11 +14,20 @@ from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_app, caption, ch
 
 
 def without_a_display(program):
-    for what, display in (("no DISPLAY", None), ("a display nobody serves", ":4242")):
+    # A Wayland name left behind by an ended session (a container, ssh into
+    # a desktop machine) names a socket nobody listens on, or none at all.
+    runtime = tempfile.mkdtemp()
+    stale = os.path.join(runtime, "wayland-1")
+    with socket.socket(socket.AF_UNIX) as left_behind:
+        left_behind.bind(stale)
+    cases = (("no DISPLAY", {}), ("a display nobody serves", dict(DISPLAY=":4242")),
+             ("a stale WAYLAND_DISPLAY", dict(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="wayland-1")),
+             ("a WAYLAND_DISPLAY naming nothing",
+              dict(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="wayland-7")))
+    for what, named in cases:
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        if display:
-            env["DISPLAY"] = display
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
+        env.update(named)
         done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30)
         lines = done.stderr.splitlines()
         check(done.returncode == 1, f"{what}: exit code {done.returncode}")

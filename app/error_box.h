@@ -1,0 +1,43 @@
+#pragma once
+
+// The error box: the program's caption, the stop icon, the message and one
+// OK button, modal for the whole application. A message too large for the
+// box (a whole pasted field, many lines) is shown in a scrolling view
+// instead, so that all of it can be read and copied.
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class ErrorBox;
+}
+
+class ErrorBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Shows `message` exactly; the part of it from `quotedStart`, `quotedLength`
+  // units long, is text from outside (a pasted field). Where that part holds
+  // right-to-left letters or direction marks, it is laid out as an isolate,
+  // line by line: whatever it holds, the message's own words read left to
+  // right around it. A negative start quotes nothing.
+  //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
+  ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
+           qsizetype quotedLength, QWidget* parent = nullptr);
+  ~ErrorBox() override;
+
+  // The message, exactly as given: what Ctrl+C copies and a screen reader
+  // reads.
+  const QString& Message() const { return message_; }
+
+  // Whether the message is shown in the scrolling view.
+  bool IsScrolled() const { return scrolled_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  Ui::ErrorBox* ui;
+  QString message_;
+  bool scrolled_ = false;
+};

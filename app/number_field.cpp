@@ -1,0 +1,139 @@
+#include "number_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <algorithm>
+#include <limits>
+
+#include "core/numeric_key_filter.h"
+#include "qt_text.h"
+
+namespace {
+
+// A field takes as much text as is pasted into it: the calculation must see
+// the whole of it, or it would read another number than the one pasted.
+constexpr int kUnlimitedLength = std::numeric_limits<int>::max();
+
+// What a key press in a field is.
+enum class FieldKey {
+  kCharacter,  // a typed character, for the key filter
+  kEditing,    // a key stroke the field handles itself (arrows, Delete, Tab, ...)
+  kPaste,      // Shift+Insert
+  kNothing,    // a key combination that inserts nothing
+};
+
+FieldKey KindOfKey(const QKeyEvent* key) {
+  // Backspace with Ctrl types the delete character, which no field takes;
+  // the field would otherwise delete a whole word.
+  if (key->key() == Qt::Key_Backspace && (key->modifiers() & Qt::ControlModifier)) {
+    return FieldKey::kNothing;
+  }
+  switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+      return FieldKey::kEditing;
+    default:
+      break;
+  }
+  if (key->text().isEmpty()) {
+    return key->matches(QKeySequence::Paste) ? FieldKey::kPaste : FieldKey::kEditing;
+  }
+  // With Alt, Super or Meta held a key is a command, not a character: what
+  // the menu does not take (it sees such keys first) inserts nothing.
+  if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return FieldKey::kNothing;
+  return FieldKey::kCharacter;
+}
+
+}  // namespace
+
+NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
+  // Characters must come through key presses only, where the filter sees them.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setMaxLength(kUnlimitedLength);
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+  switch (KindOfKey(event)) {
+    case FieldKey::kEditing:
+      QLineEdit::keyPressEvent(event);
+      return;
+    case FieldKey::kCharacter:
+      InsertTyped(event->text());
+      break;
+    case FieldKey::kPaste:
+      PasteText();
+      break;
+    case FieldKey::kNothing:
+      break;
+  }
+  event->accept();
+}
+
+// Passes each typed character through the key filter before the field
+// inserts it.
+void NumberField::InsertTyped(const QString& typed) {
+  QString accepted;
+  for (const QChar character : typed) {
+    const QString current = text() + accepted;
+    if (const auto kept =
+            core::FilterNumericKey(character.unicode(), ToCore(current), separator_)) {
+      accepted += QChar(*kept);
+    }
+  }
+  for (const QChar character : accepted) {
+    if (character == u'\b') {
+      backspace();
+    } else {
+      insert(character);
+    }
+  }
+}
+
+void NumberField::PasteText() {
+  // What the clipboard holds is asked once: an owner that does not answer
+  // costs Qt's one wait for it (5 s), and no text is asked for then. Asking
+  // for the text straight away costs a wait for each question Qt asks on
+  // the way (three), and QMimeData::hasText() two.
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (!data) return;
+  const QStringList formats = data->formats();
+  if (std::none_of(formats.begin(), formats.end(),
+                   [](const QString& format) { return format.startsWith(u"text/"); })) {
+    return;
+  }
+  const QString pasted = data->text();
+  if (!pasted.isEmpty()) insert(pasted);
+}
+
+// The field's own context menu: Undo, Cut, Copy, Paste, Delete and Select
+// All, in the user's language (Qt's own texts for a line edit), without the
+// shortcut hints: the Ctrl shortcuts they would name are characters here,
+// and the key filter drops them. Paste is offered without asking the
+// clipboard first, which would wait on an owner that does not answer. The
+// menu is a window of its own: it takes the field's colours and font, as the
+// window's drop-down does, not the desktop's.
+void NumberField::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.setPalette(palette());
+  menu.setFont(font());
+  const bool selected = hasSelectedText();
+  const auto add = [&](const QString& text, bool enabled, auto slot) {
+    QAction* action = menu.addAction(text, this, slot);
+    action->setEnabled(enabled);
+  };
+  add(QLineEdit::tr("&Undo"), isUndoAvailable(), &QLineEdit::undo);
+  menu.addSeparator();
+  add(QLineEdit::tr("Cu&t"), selected, &QLineEdit::cut);
+  add(QLineEdit::tr("&Copy"), selected, &QLineEdit::copy);
+  add(QLineEdit::tr("&Paste"), true, &NumberField::PasteText);
+  add(QLineEdit::tr("Delete"), selected, &QLineEdit::del);
+  menu.addSeparator();
+  add(QLineEdit::tr("Select All"), !text().isEmpty() && selectedText() != text(),
+      &QLineEdit::selectAll);
+  menu.exec(event->globalPos());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// An input field of the calculator: each typed character goes through the
+// numeric key filter before the field inserts it; key strokes that edit
+// (arrows, Delete, Home, End, Shift+Insert to paste, the context menu) are
+// not filtered, so any text can be pasted in. The field takes as much text
+// as is pasted into it.
+
+#include <QLineEdit>
+
+class NumberField : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit NumberField(QWidget* parent = nullptr);
+
+  // The separator the comma key types: the user locale's.
+  void SetDecimalSeparator(char16_t separator) { separator_ = separator; }
+
+  // Pastes the clipboard's text over the selection; a clipboard that brings
+  // no text (empty, or its owner not answering) leaves the field as it was.
+  void PasteText();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void InsertTyped(const QString& typed);
+
+  char16_t separator_ = u'.';
+};
