@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -51,11 +52,7 @@ FieldKey KindOfKey(const QKeyEvent* key) {
 
 }  // namespace
 
-NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
-  // Characters must come through key presses only, where the filter sees them.
-  setAttribute(Qt::WA_InputMethodEnabled, false);
-  setMaxLength(kUnlimitedLength);
-}
+NumberField::NumberField(QWidget* parent) : QLineEdit(parent) { setMaxLength(kUnlimitedLength); }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
   switch (KindOfKey(event)) {
@@ -71,6 +68,22 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     case FieldKey::kNothing:
       break;
   }
+  event->accept();
+}
+
+// What an input method is composing is shown as it sends it; what it
+// commits is typed through the key filter, each character as one key.
+// Replacing text around the cursor only deletes, which the field does itself.
+void NumberField::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = event->commitString();
+  if (committed.isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent uncommitted(event->preeditString(), event->attributes());
+  uncommitted.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(&uncommitted);
+  InsertTyped(committed);
   event->accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// An input field of the calculator: each typed character goes through the
-// numeric key filter before the field inserts it; key strokes that edit
+// An input field of the calculator: each typed character, and each
+// character an input method commits, goes through the numeric key filter
+// before the field inserts it; key strokes that edit
 // (arrows, Delete, Home, End, Shift+Insert to paste, the context menu) are
 // not filtered, so any text can be pasted in. The field takes as much text
 // as is pasted into it.
@@ -24,6 +25,7 @@ class NumberField : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void InsertTyped(const QString& typed);
