@@ -7,6 +7,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -24,6 +25,22 @@ KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "spa
 SETTLE = 0.15
 # Each result label by its prefix before and after the first calculation.
 LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
+# The keys after Multi_key that compose the table's n-th composed text:
+# Qt's compose input method, reading a Compose file of the driver's own,
+# commits the whole text at the last key.
+COMPOSE_KEYS = [("q", letter) for letter in "abcdefghijklmnopqrstuvwxyz"]
+
+
+def compose_file(texts):
+    """A Compose file with a sequence for each text; returns its path and
+    the keys that compose each text."""
+    keys = dict(zip(texts, COMPOSE_KEYS))
+    with tempfile.NamedTemporaryFile("w", suffix=".Compose", delete=False,
+                                     encoding="utf-8") as rules:
+        for text, (first, second) in keys.items():
+            quoted = text.replace("\\", "\\\\").replace('"', '\\"')
+            rules.write(f'<Multi_key> <{first}> <{second}> : "{quoted}"\n')
+    return rules.name, keys
 
 
 def click(node):
@@ -39,8 +56,9 @@ class Calculator:
     """The calculator window and its error box as the accessibility bus
     shows them."""
 
-    def __init__(self, process):
+    def __init__(self, process, compose_keys):
         self.process = process
+        self.compose_keys = compose_keys
         wait_for(lambda: windows_named(TITLE), "the calculator window")
         self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
         self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
@@ -123,17 +141,21 @@ class Calculator:
             self.enter(step["clear"])
             xdotool("key", "shift+Home", "BackSpace")
         elif "compose" in step:
-            raise NotImplementedError("composing through an input method is not driven yet")
+            self.enter(step["into"])
+            xdotool("key", "Multi_key", *self.compose_keys[step["compose"]])
         else:
             raise ValueError(f"unknown step {step}")
         time.sleep(SETTLE)
         return True, None
 
 
-def run_row(row):
-    process = subprocess.Popen([sys.argv[1]], env=dict(os.environ, **PROGRAM_ENVIRONMENT))
+def run_row(row, compose_rules, compose_keys):
+    # Input through Qt's compose input method, as an input method's commit.
+    environment = dict(os.environ, **PROGRAM_ENVIRONMENT, QT_IM_MODULE="compose",
+                       XCOMPOSEFILE=compose_rules)
+    process = subprocess.Popen([sys.argv[1]], env=environment)
     try:
-        calculator = Calculator(process)
+        calculator = Calculator(process, compose_keys)
         # At start the focus settles once the window is active.
         wait_for(lambda: calculator.focus() != "nothing", "the focus in the window", 5)
         for index, step in enumerate(row["steps"], 1):
@@ -157,13 +179,17 @@ def run_row(row):
 def main():
     with open(TABLE, encoding="utf-8") as table:
         rows = json.load(table)["rows"]
+    composed = list(dict.fromkeys(step["compose"] for row in rows for step in row["steps"]
+                                  if "compose" in step))
+    compose_rules, compose_keys = compose_file(composed)
     openbox = start_openbox()
     try:
         for row in rows:
-            run_row(row)
+            run_row(row, compose_rules, compose_keys)
     finally:
         openbox.terminate()
         openbox.wait(timeout=10)
+        os.unlink(compose_rules)
     if failures:
         raise SystemExit(f"{len(failures)} of {len(rows)} rows failed")
 

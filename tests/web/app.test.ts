@@ -298,3 +298,78 @@ test.describe('the web app', () => {
     expect(outside).toEqual({ found: 0, opaque: true });
   });
 });
+
+test.describe('the error box', () => {
+  test.use({ permissions: ['clipboard-read', 'clipboard-write'] });
+
+  // Where each of the message's own characters (all but the refused text's)
+  // is drawn, in their order.
+  const ownCharacterLefts = (page: Page): Promise<number[]> =>
+    page.$eval('#errorMessage', (message) => {
+      const lefts: number[] = [];
+      const walker = document.createTreeWalker(message, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.parentElement!.closest('bdi')) continue;
+        for (let i = 0; i < node.textContent!.length; ++i) {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          lefts.push(range.getBoundingClientRect().left);
+        }
+      }
+      return lefts;
+    });
+
+  test('draws its own words left to right whatever the refused text holds, and copies the message', async ({
+    page,
+    server,
+  }) => {
+    await openCalculator(page, server.url);
+    const refused = '\u202e1,5abc';
+    const message = `'${refused}' is not a valid floating point value.`;
+    // As pasted: no key types the override.
+    await page.evaluate((text) => navigator.clipboard.writeText(text), refused);
+    await page.click('#editA');
+    await page.keyboard.press('Control+V');
+    await page.type('#editB', '1');
+    await page.type('#editC', '1');
+    await page.click('#calculateButton');
+    await expect(page.locator('#errorMessage')).toHaveText(message);
+    // The quote and the full stop at the message's ends, each word in its place.
+    const lefts = await ownCharacterLefts(page);
+    expect(lefts).toHaveLength(message.length - refused.length);
+    expect(lefts.every((left, i) => i === 0 || left > lefts[i - 1])).toBe(true);
+    expect(await page.$eval('#errorBox', (box) => box.getAttribute('aria-describedby'))).toBe('errorMessage');
+    // Ctrl+C with nothing selected copies the whole message, as on the desktop.
+    await page.keyboard.press('Control+C');
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(message);
+  });
+
+  // Laid out whole, such a message held the page for seconds; the bound is
+  // a hang check, the time itself is measured in bench/web/long-message.mjs.
+  for (const [name, refused] of [
+    ['a megabyte of digits', '1'.repeat(1 << 20) + 'x'],
+    ['32,766 combining marks', '1' + '\u0301'.repeat(32766)],
+  ]) {
+    test(`shows ${name} without holding the page`, async ({ page, server }) => {
+      await openCalculator(page, server.url);
+      const held = await page.evaluate(async (text) => {
+        const [a, b, c] = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id) as HTMLInputElement);
+        a.value = text;
+        b.value = '1';
+        c.value = '1';
+        const start = performance.now();
+        document.getElementById('calculateButton')!.click();
+        await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));
+        return performance.now() - start;
+      }, refused);
+      expect(held).toBeLessThan(1500);
+      const message = `'${refused}' is not a valid floating point value.`;
+      expect(await page.$eval('#errorMessage', (view) => view.textContent)).toBe(message);
+      await page.keyboard.press('Control+C');
+      expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(message);
+      await page.keyboard.press('Enter');
+      await expect(page.locator('#errorBox')).not.toBeVisible();
+    });
+  }
+});

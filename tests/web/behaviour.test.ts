@@ -10,7 +10,7 @@ interface Expectation {
   fields?: string[];
   labels?: (string | null)[];
   focus?: Control;
-  errorBox?: { caption: string; message: string; wordsLeftToRight?: boolean } | null;
+  errorBox?: { caption: string; message: string } | null;
 }
 interface Step {
   type?: string;
@@ -52,29 +52,14 @@ const keys: Record<string, string> = {
 async function shown(page: Page): Promise<Required<Expectation>> {
   const state = await page.evaluate((ids) => {
     const box = document.getElementById('errorBox') as HTMLDialogElement;
-    const message = document.getElementById('errorMessage')!;
     const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
-    // Whether the characters outside the quoted text are drawn left to
-    // right in their order: each one's box right of the one before it.
-    const ownCharacterLefts: number[] = [];
-    const walker = document.createTreeWalker(message, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      if (node.parentElement?.closest('bdi')) continue;
-      for (let i = 0; i < node.textContent!.length; ++i) {
-        const range = document.createRange();
-        range.setStart(node, i);
-        range.setEnd(node, i + 1);
-        ownCharacterLefts.push(range.getBoundingClientRect().left);
-      }
-    }
     return {
       fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
       focus: (focused?.[0] ?? document.activeElement?.id ?? 'nothing') as Control,
       errorBox: box.open
         ? {
             caption: document.getElementById('errorCaption')!.textContent!,
-            message: message.textContent!,
-            wordsLeftToRight: ownCharacterLefts.every((left, i) => i === 0 || left > ownCharacterLefts[i - 1]),
+            message: document.getElementById('errorMessage')!.textContent!,
           }
         : null,
     };
@@ -88,13 +73,7 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
   if (expected.fields) result.fields = actual.fields;
   if (expected.labels) result.labels = actual.labels.map((text, i) => (expected.labels![i] === null ? null : text));
   if (expected.focus) result.focus = actual.focus;
-  if ('errorBox' in expected) {
-    result.errorBox = actual.errorBox;
-    if (result.errorBox && !('wordsLeftToRight' in (expected.errorBox ?? {}))) {
-      const { wordsLeftToRight: _, ...rest } = result.errorBox;
-      result.errorBox = rest;
-    }
-  }
+  if ('errorBox' in expected) result.errorBox = actual.errorBox;
   return result;
 }
 
