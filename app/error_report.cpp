@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/decimal_text.h"
+#include "core/error_message.h"
 #include "program_palette.h"
 #include "qt_text.h"
 
@@ -31,10 +32,7 @@ bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-QString WithFullStop(QString message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-  return message;
-}
+QString WithFullStop(QString message) { return FromCore(core::WithFullStop(ToCore(message))); }
 
 namespace {
 
