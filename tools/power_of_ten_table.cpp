@@ -129,7 +129,17 @@ int main(int argc, char** argv) {
   std::ifstream file(argv[1], std::ios::binary);
   const std::string committed{std::istreambuf_iterator<char>(file), {}};
   if (committed == table) return 0;
-  std::fprintf(stderr, "%s differs from what power_of_ten_table writes:\n%s", argv[1],
-               table.c_str());
+  // The first line that differs, as committed and as written.
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(committed.begin(), committed.end(), table.begin(), table.end()).first -
+      committed.begin());
+  const auto lineAt = [at](const std::string& text) {
+    const std::size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t start = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  std::fprintf(
+      stderr, "%s differs from what power_of_ten_table writes:\n  committed: %s\n  written:   %s\n",
+      argv[1], lineAt(committed).c_str(), lineAt(table).c_str());
   return 1;
 }
