@@ -195,7 +195,7 @@ static_assert(kTenToTheRounded == 1'000'000'000'000'000'000);
 
 // Ties to even: whether the digits go up by one, given how the rest of the
 // value compares with half a unit of their last place.
-bool RoundsUp(std::uint64_t digits, std::partial_ordering restAgainstHalf) {
+bool RoundsUp(std::uint64_t digits, std::strong_ordering restAgainstHalf) {
   return restAgainstHalf > 0 || (restAgainstHalf == 0 && (digits & 1) != 0);
 }
 
@@ -275,10 +275,10 @@ int DecimalExponent(int binaryExponent) {
 }
 
 // The integer part of magnitude x 10^t and how the rest compares with one
-// half; the rest is left unordered by a way that only needs the digits.
+// half.
 struct ScaledDigits {
   std::uint64_t digits;
-  std::partial_ordering restAgainstHalf;
+  std::strong_ordering restAgainstHalf;
 };
 
 // The retry shared by the ways that scale by a power of ten: t is first the
@@ -286,12 +286,15 @@ struct ScaledDigits {
 // scaled(t) gives the digits, or nothing where that way cannot tell them.
 template <typename Scaled>
 bool ScaledRoundedDigits(int binaryExponent, Scaled scaled, RoundedDigits& out) {
-  int t = kRoundedDigits - 1 - DecimalExponent(binaryExponent);
-  std::optional<ScaledDigits> s = scaled(t);
-  if (s && s->digits >= kTenToTheRounded) s = scaled(--t);
-  if (!s) return false;
-  WriteRoundedDigits(s->digits, RoundsUp(s->digits, s->restAgainstHalf), kRoundedDigits - t, out);
-  return true;
+  for (int t = kRoundedDigits - 1 - DecimalExponent(binaryExponent);; --t) {
+    const std::optional<ScaledDigits> s = scaled(t);
+    if (!s) return false;
+    if (s->digits < kTenToTheRounded) {
+      WriteRoundedDigits(s->digits, RoundsUp(s->digits, s->restAgainstHalf), kRoundedDigits - t,
+                         out);
+      return true;
+    }
+  }
 }
 
 // The top 128 bits of a x b, normalized; short of the exact product by less
@@ -343,7 +346,7 @@ bool ApproximateRoundedDigits(Extended magnitude, RoundedDigits& out) {
     const int shift = -(power.e + 64 + u.exponent - leading);
     if (shift < 64 || shift >= 128) return std::nullopt;
     const std::uint64_t digits = (x >> shift).low();
-    if (digits >= kTenToTheRounded) return ScaledDigits{digits, std::partial_ordering::unordered};
+    if (digits >= kTenToTheRounded) return ScaledDigits{digits, std::strong_ordering::equal};
     // Short of 10^17 only by the approximation: in doubt.
     if (digits < kTenToTheRounded / 10) return std::nullopt;
     const Uint128 unit = Uint128(1) << shift;
@@ -374,9 +377,9 @@ void GeneralRoundedDigits(Extended magnitude, RoundedDigits& out) {
       const std::uint64_t digits = numerator.BitsFrom(low).low();
       const bool halfBit = (numerator.BitsFrom(low - 1).low() & 1) != 0;
       const bool below = numerator.AnyBitBelow(low - 1);
-      return ScaledDigits{digits, !halfBit ? std::partial_ordering::less
-                                           : (below ? std::partial_ordering::greater
-                                                    : std::partial_ordering::equivalent)};
+      return ScaledDigits{
+          digits, !halfBit ? std::strong_ordering::less
+                           : (below ? std::strong_ordering::greater : std::strong_ordering::equal)};
     }
     detail::BigInteger divisor(1);
     if (t < 0) divisor.MultiplyByPowerOfFive(-t);

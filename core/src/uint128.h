@@ -134,7 +134,9 @@ struct QuotientAndRemainder {
 constexpr QuotientAndRemainder DivMod(Uint128 a, Uint128 b) {
   assert(b != Uint128(0));
 #if defined(__SIZEOF_INT128__) && !defined(KL_PORTABLE_UINT128)
-  return {Uint128::FromNative(a.value_ / b.value_), Uint128::FromNative(a.value_ % b.value_)};
+  // One division: the compilers call a library function for each of / and %.
+  const auto quotient = a.value_ / b.value_;
+  return {Uint128::FromNative(quotient), Uint128::FromNative(a.value_ - quotient * b.value_)};
 #else
   // Restoring division, a bit at a time: slow, but only MSVC takes it.
   Uint128 quotient, rest;
