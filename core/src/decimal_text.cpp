@@ -266,7 +266,7 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
 // every |e| <= 16,600, which covers every binary exponent of the format.
 // A value in [2^e, 2^(e + 1)) times 10^(17 - that) therefore has 18 or 19
 // digits before the point, never 17 and never 20.
-constexpr int kMaxCheckedBinaryExponent = 16'600;
+[[maybe_unused]] constexpr int kMaxCheckedBinaryExponent = 16'600;
 int DecimalExponent(int binaryExponent) {
   assert(binaryExponent >= -kMaxCheckedBinaryExponent &&
          binaryExponent <= kMaxCheckedBinaryExponent);
