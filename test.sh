@@ -8,8 +8,8 @@
 # (apt-get) and removes its Debian package, and builds the package as users
 # do from two clones of the commit, which must be the same byte for byte and
 # pass hardening-check and lintian. Then the core is built for aarch64,
-# WebAssembly and Windows and checked on the vectors. Last, the web edition:
-# its WebAssembly module on the vectors under Node, and the page in Chromium.
+# WebAssembly (the web edition's module) and Windows and checked on the
+# vectors. Last, the page in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,13 +23,12 @@ for preset in release asan; do
   ctest --preset "$preset" --parallel 2
 done
 
-# The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (built
-# only) must reproduce the vectors the release tests wrote from MPFR.
+# The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
+# here once for the page too, under Node) and Windows (built only) must
+# reproduce the vectors the release tests wrote from MPFR.
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 
-# The web edition's own module, through the page's loader, on the same
-# vectors; then the browser tests (Playwright's test runner driving Debian's
-# Chromium: no browser of Playwright's own can be downloaded, so none is asked for).
-scripts/web.sh --build
-node tests/web/run-vectors.mjs build/web/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
+# The browser tests on the page built above (Playwright's test runner driving
+# Debian's Chromium: no browser of Playwright's own can be downloaded, so none
+# is asked for).
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
