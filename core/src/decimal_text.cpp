@@ -274,15 +274,16 @@ int DecimalExponent(int binaryExponent) {
   return static_cast<int>((binaryExponent * kLog10Of2Times2To32) >> 32);
 }
 
-// The integer part of magnitude x 10^t and how the rest compares with one
-// half.
+// The integer part of magnitude x 10^t and how the fraction left over
+// compares with one half.
 struct ScaledDigits {
   std::uint64_t digits;
   std::strong_ordering restAgainstHalf;
 };
 
 // The retry shared by the ways that scale by a power of ten: t is first the
-// one that gives 18 or 19 digits, and one less where there are 19.
+// one that gives 18 or 19 digits, and one less where there are 19, so the
+// step runs at most twice.
 // scaled(t) gives the digits, or nothing where that way cannot tell them.
 template <typename Scaled>
 bool ScaledRoundedDigits(int binaryExponent, Scaled scaled, RoundedDigits& out) {
