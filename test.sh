@@ -7,12 +7,12 @@
 # with openbox and the accessibility bus, installs the program into a prefix,
 # builds, installs (apt-get) and removes its Debian package, and builds the
 # package as users do from two clones of the commit, which must be the same
-# byte for byte and pass hardening-check and lintian. Then the core is built for aarch64,
-# WebAssembly and Windows and checked on the vectors. Last, the web edition:
-# its WebAssembly module on the vectors under Node, the page in Chromium
-# (with the calculator window's table of behaviour, which the release build's
-# end-to-end tests ran against the desktop), and the page's calculator
-# compared with the desktop window's pixels.
+# byte for byte and pass hardening-check and lintian. Then the core is built
+# for aarch64, WebAssembly (the web edition's own module) and Windows and
+# checked on the vectors. Last, the page in Chromium (with the calculator
+# window's table of behaviour, which the release build's end-to-end tests ran
+# against the desktop), and the page's calculator compared with the desktop
+# window's pixels.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,15 +26,14 @@ for preset in release asan; do
   ctest --preset "$preset" --parallel 2
 done
 
-# The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (built
-# only) must reproduce the vectors the release tests wrote from MPFR.
+# The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
+# here once for the page too, under Node) and Windows (built only) must
+# reproduce the vectors the release tests wrote from MPFR.
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 
-# The web edition's own module, through the page's loader, on the same
-# vectors; then the browser tests (Playwright's test runner driving Debian's
-# Chromium: no browser of Playwright's own can be downloaded, so none is asked for).
-scripts/web.sh --build
-node tests/web/run-vectors.mjs build/web/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
+# The browser tests on the page built above (Playwright's test runner driving
+# Debian's Chromium: no browser of Playwright's own can be downloaded, so none
+# is asked for).
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
 # The page's calculator beside the desktop program's window, pixel by pixel:
 # how many pixels differ and where (reported; fails only when a tenth does).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/decimal_text.h"
+#include "core/error_message.h"
 #include "error_box.h"
 #include "qt_text.h"
 
@@ -21,10 +22,7 @@ bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-QString WithFullStop(QString message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-  return message;
-}
+QString WithFullStop(QString message) { return FromCore(core::WithFullStop(ToCore(message))); }
 
 namespace {
 

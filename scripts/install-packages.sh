@@ -14,6 +14,7 @@
 #                  clang for WebAssembly (WASI) run by Node, MinGW-w64 for Windows
 #   web         the web edition: clang for WebAssembly, Python's static
 #               server, and Node with Debian's Chromium for its browser tests
+#   bench       Google Benchmark, for the bench preset
 set -euo pipefail
 
 declare -A groups=(
@@ -25,6 +26,7 @@ declare -A groups=(
   [package-checks]="lintian devscripts git diffoscope-minimal"
   [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs g++-mingw-w64-x86-64-posix"
   [web]="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 cmake ninja-build python3 nodejs chromium"
+  [bench]="libbenchmark-dev"
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstddef>
 
+#include "powers.h"
+
 namespace core::detail {
 namespace {
 
@@ -12,11 +14,11 @@ constexpr int kLimbBits = 32;
 // The most decimal digits, and the largest power of five, that fit a limb.
 constexpr int kDigitsPerLimb = 9;
 constexpr int kFivesPerLimb = 13;
-constexpr std::uint32_t kLimbPowerOfFive = 1'220'703'125;  // 5^13
 
-constexpr std::uint32_t kPowersOfFive[kFivesPerLimb + 1] = {
-    1,     5,      25,      125,     625,      3125,      15625,
-    78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
+constexpr std::uint32_t PowerOfFive(int exponent) {
+  return static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(exponent)].low());
+}
+static_assert(PowerOfFive(kFivesPerLimb) == 1'220'703'125);
 
 }  // namespace
 
@@ -77,8 +79,10 @@ void BigInteger::MultiplyBy(std::uint32_t factor) {
 
 void BigInteger::MultiplyByPowerOfFive(int exponent) {
   assert(exponent >= 0);
-  for (; exponent >= kFivesPerLimb; exponent -= kFivesPerLimb) MultiplyBy(kLimbPowerOfFive);
-  if (exponent > 0) MultiplyBy(kPowersOfFive[exponent]);
+  for (; exponent >= kFivesPerLimb; exponent -= kFivesPerLimb) {
+    MultiplyBy(PowerOfFive(kFivesPerLimb));
+  }
+  if (exponent > 0) MultiplyBy(PowerOfFive(exponent));
 }
 
 void BigInteger::ShiftLeft(int bits) {

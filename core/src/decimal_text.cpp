@@ -1,13 +1,16 @@
 #include "core/decimal_text.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
+#include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "big_integer.h"
+#include "power_of_ten_table.h"
+#include "powers.h"
 #include "raise.h"
 #include "rounding.h"
 #include "uint128.h"
@@ -76,18 +79,7 @@ constexpr int kMaxExactPowerOfFive = 27;
 // more than the significand, so the remainder only has to say "above".
 constexpr int kQuotientBits = 66;
 
-template <typename T, std::size_t N>
-constexpr std::array<T, N> Powers(T base) {
-  std::array<T, N> powers{};
-  T power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power = power * base;
-  }
-  return powers;
-}
-
-constexpr auto kPowersOfFive64 = Powers<std::uint64_t, kMaxExactPowerOfFive + 1>(5);
+static_assert(detail::BitWidth(detail::kPowersOfFive[kMaxExactPowerOfFive]) <= 63);
 
 // The digits times 10^exponent, both already checked, rounded once to the
 // nearest Extended with exact integer arithmetic: times 5^exponent, or
@@ -148,17 +140,16 @@ bool ShortDigitsToExtended(const detail::ScannedNumber& scanned, Extended& out) 
   if (exponent < -kMaxExactPowerOfFive || exponent > kMaxExactPowerOfFive) return false;
   const int e = static_cast<int>(exponent);
   if (e >= 0) {
-    const auto power = kPowersOfFive64[static_cast<std::size_t>(e)];
+    const std::uint64_t power = detail::kPowersOfFive[static_cast<std::size_t>(e)].low();
     out = detail::RoundToExtended(false, detail::Uint128::Product(significand, power), e);
     return true;
   }
   // The numerator fills 128 bits, so the quotient has at least 65.
   const int shift = 128 - static_cast<int>(std::bit_width(significand));
   const detail::Uint128 numerator = detail::Uint128(significand) << shift;
-  const detail::Uint128 divisor(kPowersOfFive64[static_cast<std::size_t>(-e)]);
-  const detail::Uint128 quotient = numerator / divisor;
-  const bool inexact = numerator - quotient * divisor != detail::Uint128(0);
-  out = detail::RoundToExtended(false, quotient, e - shift, inexact);
+  const auto [quotient, remainder] =
+      detail::DivMod(numerator, detail::kPowersOfFive[static_cast<std::size_t>(-e)]);
+  out = detail::RoundToExtended(false, quotient, e - shift, remainder != detail::Uint128(0));
   return true;
 }
 
@@ -199,22 +190,35 @@ struct RoundedDigits {
   int exponent;
 };
 
-constexpr auto kPowersOfFive128 = Powers<detail::Uint128, 56>(5);      // 5^55 < 2^128
-constexpr auto kPowersOfTen128 = Powers<detail::Uint128, 39>(10);      // 10^38 < 2^128
-constexpr std::uint64_t kTenToTheRounded = 1'000'000'000'000'000'000;  // 10^18
-static_assert(kTenToTheRounded == kPowersOfTen128[kRoundedDigits].low());
+constexpr std::uint64_t kTenToTheRounded = detail::kPowersOfTen[kRoundedDigits].low();
+static_assert(kTenToTheRounded == 1'000'000'000'000'000'000);
 
-void WriteDigits(std::uint64_t n, RoundedDigits& out) {
-  for (int i = kRoundedDigits - 1; i >= 0; --i) {
-    out.digits[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
+// Ties to even: whether the digits go up by one, given how the rest of the
+// value compares with half a unit of their last place.
+bool RoundsUp(std::uint64_t digits, std::strong_ordering restAgainstHalf) {
+  return restAgainstHalf > 0 || (restAgainstHalf == 0 && (digits & 1) != 0);
+}
+
+// The step that ends every way to the 18 digits: `digits`, 18 of them, go
+// up by one where `up`, and a carry to 10^18 leaves 10^17 one place higher.
+void WriteRoundedDigits(std::uint64_t digits, bool up, int exponent, RoundedDigits& out) {
+  assert(digits >= kTenToTheRounded / 10 && digits < kTenToTheRounded);
+  if (up && ++digits == kTenToTheRounded) {
+    digits /= 10;
+    ++exponent;
   }
+  for (int i = kRoundedDigits - 1; i >= 0; --i) {
+    out.digits[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  out.exponent = exponent;
 }
 
 // Most levels and prices are m x 2^e with an integer m x 5^-e (or m x 2^e)
 // that fits 128 bits; its decimal digits are then exact integer arithmetic.
 // Returns false where it does not fit.
 bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
+  using detail::kPowersOfTen;
   detail::UnpackedMagnitude u = detail::Unpack(magnitude);
   std::uint64_t significand = u.significand;
   int exponent = u.exponent;
@@ -231,8 +235,8 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
     if (bits + exponent > 128) return false;
     n = n << exponent;
   } else {
-    if (-exponent >= static_cast<int>(kPowersOfFive128.size())) return false;
-    const detail::Uint128 power = kPowersOfFive128[static_cast<std::size_t>(-exponent)];
+    if (-exponent >= static_cast<int>(detail::kPowersOfFive.size())) return false;
+    const detail::Uint128 power = detail::kPowersOfFive[static_cast<std::size_t>(-exponent)];
     if (bits + detail::BitWidth(power) > 128) return false;
     n = n * power;
     scale = exponent;
@@ -242,80 +246,61 @@ bool ExactRoundedDigits(Extended magnitude, RoundedDigits& out) {
   // gives that floor exactly for every width up to 128.
   constexpr int kLog10Of2Times2To12 = 1233;
   int count = 1 + ((detail::BitWidth(n) - 1) * kLog10Of2Times2To12 >> 12);
-  if (count < static_cast<int>(kPowersOfTen128.size()) &&
-      n >= kPowersOfTen128[static_cast<std::size_t>(count)]) {
+  if (count < static_cast<int>(kPowersOfTen.size()) &&
+      n >= kPowersOfTen[static_cast<std::size_t>(count)]) {
     ++count;
   }
-  if (count > kRoundedDigits) {
-    const detail::Uint128 unit = kPowersOfTen128[static_cast<std::size_t>(count - kRoundedDigits)];
-    const detail::Uint128 quotient = n / unit;
-    const detail::Uint128 remainder = n - quotient * unit;
-    n = quotient;
-    const detail::Uint128 half = unit >> 1;
-    if (remainder > half || (remainder == half && (n.low() & 1) != 0)) n = n + 1;
-    if (n == kPowersOfTen128[kRoundedDigits]) {
-      n = kPowersOfTen128[kRoundedDigits - 1];
-      ++count;
-    }
-  } else {
-    n = n * kPowersOfTen128[static_cast<std::size_t>(kRoundedDigits - count)];
+  if (count <= kRoundedDigits) {
+    n = n * kPowersOfTen[static_cast<std::size_t>(kRoundedDigits - count)];
+    WriteRoundedDigits(n.low(), false, count + scale, out);
+    return true;
   }
-  WriteDigits(n.low(), out);
-  out.exponent = count + scale;
+  const detail::Uint128 unit = kPowersOfTen[static_cast<std::size_t>(count - kRoundedDigits)];
+  const auto [digits, rest] = detail::DivMod(n, unit);
+  WriteRoundedDigits(digits.low(), RoundsUp(digits.low(), rest <=> (unit >> 1)), count + scale,
+                     out);
   return true;
 }
 
-// A positive value as s x 2^e with s in [2^127, 2^128): 128 bits of an
-// inexact value, for the fast way to the 18 digits.
-struct WideValue {
-  detail::Uint128 s;
-  int e;
-};
-
-// 10^(2^k) and 10^-(2^k), k = 0 to 12, rounded to 128 bits (to nearest):
-// their products make every 10^t the 18 digits need, |t| < 8192. Worked out
-// with exact rational arithmetic.
-constexpr int kPowerSteps = 13;
-constexpr WideValue kPowersOfTenUp[kPowerSteps] = {
-    {detail::Uint128(0xa000000000000000, 0x0000000000000000), -124},   // 10^1
-    {detail::Uint128(0xc800000000000000, 0x0000000000000000), -121},   // 10^2
-    {detail::Uint128(0x9c40000000000000, 0x0000000000000000), -114},   // 10^4
-    {detail::Uint128(0xbebc200000000000, 0x0000000000000000), -101},   // 10^8
-    {detail::Uint128(0x8e1bc9bf04000000, 0x0000000000000000), -74},    // 10^16
-    {detail::Uint128(0x9dc5ada82b70b59d, 0xf020000000000000), -21},    // 10^32
-    {detail::Uint128(0xc2781f49ffcfa6d5, 0x3cbf6b71c76b25fb), 85},     // 10^64
-    {detail::Uint128(0x93ba47c980e98cdf, 0xc66f336c36b10137), 298},    // 10^128
-    {detail::Uint128(0xaa7eebfb9df9de8d, 0xddbb901b98feeab8), 723},    // 10^256
-    {detail::Uint128(0xe319a0aea60e91c6, 0xcc655c54bc5058f9), 1573},   // 10^512
-    {detail::Uint128(0xc976758681750c17, 0x650d3d28f18b50ce), 3274},   // 10^1024
-    {detail::Uint128(0x9e8b3b5dc53d5de4, 0xa74d28ce329ace52), 6676},   // 10^2048
-    {detail::Uint128(0xc46052028a20979a, 0xc94c153f804a4a92), 13479},  // 10^4096
-};
-constexpr WideValue kPowersOfTenDown[kPowerSteps] = {
-    {detail::Uint128(0xcccccccccccccccc, 0xcccccccccccccccd), -131},    // 10^-1
-    {detail::Uint128(0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a4), -134},    // 10^-2
-    {detail::Uint128(0xd1b71758e219652b, 0xd3c36113404ea4a9), -141},    // 10^-4
-    {detail::Uint128(0xabcc77118461cefc, 0xfdc20d2b36ba7c3d), -154},    // 10^-8
-    {detail::Uint128(0xe69594bec44de15b, 0x4c2ebe687989a9b4), -181},    // 10^-16
-    {detail::Uint128(0xcfb11ead453994ba, 0x67de18eda5814af2), -234},    // 10^-32
-    {detail::Uint128(0xa87fea27a539e9a5, 0x3f2398d747b36224), -340},    // 10^-64
-    {detail::Uint128(0xddd0467c64bce4a0, 0xac7cb3f6d05ddbdf), -553},    // 10^-128
-    {detail::Uint128(0xc0314325637a1939, 0xfa911155fefb5309), -978},    // 10^-256
-    {detail::Uint128(0x9049ee32db23d21c, 0x7132d332e3f204d5), -1828},   // 10^-512
-    {detail::Uint128(0xa2a682a5da57c0bd, 0x87a601586bd3f699), -3529},   // 10^-1024
-    {detail::Uint128(0xceae534f34362de4, 0x492512d4f2ead2cc), -6931},   // 10^-2048
-    {detail::Uint128(0xa6dd04c8d2ce9fde, 0x2de38123a1c3cffc), -13734},  // 10^-4096
-};
-
-// floor(e x log10(2)), or one less: the retries below settle it.
-int EstimatedDecimalExponent(int binaryExponent) {
+// floor(e x log10 2), exactly: checked against exact integer arithmetic for
+// every |e| <= 16,600, which covers every binary exponent of the format.
+// A value in [2^e, 2^(e + 1)) times 10^(17 - that) therefore has 18 or 19
+// digits before the point, never 17 and never 20.
+[[maybe_unused]] constexpr int kMaxCheckedBinaryExponent = 16'600;
+int DecimalExponent(int binaryExponent) {
+  assert(binaryExponent >= -kMaxCheckedBinaryExponent &&
+         binaryExponent <= kMaxCheckedBinaryExponent);
   constexpr std::int64_t kLog10Of2Times2To32 = 1'292'913'986;
   return static_cast<int>((binaryExponent * kLog10Of2Times2To32) >> 32);
 }
 
+// The integer part of magnitude x 10^t and how the fraction left over
+// compares with one half.
+struct ScaledDigits {
+  std::uint64_t digits;
+  std::strong_ordering restAgainstHalf;
+};
+
+// The retry shared by the ways that scale by a power of ten: t is first the
+// one that gives 18 or 19 digits, and one less where there are 19, so the
+// step runs at most twice.
+// scaled(t) gives the digits, or nothing where that way cannot tell them.
+template <typename Scaled>
+bool ScaledRoundedDigits(int binaryExponent, Scaled scaled, RoundedDigits& out) {
+  for (int t = kRoundedDigits - 1 - DecimalExponent(binaryExponent);; --t) {
+    const std::optional<ScaledDigits> s = scaled(t);
+    if (!s) return false;
+    if (s->digits < kTenToTheRounded) {
+      WriteRoundedDigits(s->digits, RoundsUp(s->digits, s->restAgainstHalf), kRoundedDigits - t,
+                         out);
+      return true;
+    }
+  }
+}
+
 // The top 128 bits of a x b, normalized; short of the exact product by less
 // than 2^-126 of it.
-WideValue Multiply(WideValue a, WideValue b) {
+detail::WideValue Multiply(detail::WideValue a, detail::WideValue b) {
   using detail::Uint128;
   const Uint128 highHigh = Uint128::Product(a.s.high(), b.s.high());
   const Uint128 highLow = Uint128::Product(a.s.high(), b.s.low());
@@ -332,11 +317,11 @@ WideValue Multiply(WideValue a, WideValue b) {
 }
 
 // 10^t from the table, short of it by less than 2^-121 of it.
-WideValue PowerOfTen(int t) {
-  WideValue power{detail::Uint128(1) << 127, -127};
-  const WideValue* const table = t >= 0 ? kPowersOfTenUp : kPowersOfTenDown;
+detail::WideValue PowerOfTen(int t) {
+  detail::WideValue power{detail::Uint128(1) << 127, -127};
+  const detail::WideValue* const table = t >= 0 ? detail::kPowersOfTenUp : detail::kPowersOfTenDown;
   unsigned magnitude = static_cast<unsigned>(t >= 0 ? t : -t);
-  assert(magnitude < (1u << kPowerSteps));
+  assert(magnitude < (1u << detail::kPowerSteps));
   for (int k = 0; magnitude != 0; ++k, magnitude >>= 1) {
     if ((magnitude & 1) != 0) power = Multiply(power, table[k]);
   }
@@ -354,95 +339,60 @@ bool ApproximateRoundedDigits(Extended magnitude, RoundedDigits& out) {
   const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
   const int leading = std::countl_zero(u.significand);
   const std::uint64_t m = u.significand << leading;  // top bit set: full precision
-  const int binaryExponent = u.exponent - leading + 63;
-  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const WideValue power = PowerOfTen(t);
+  const auto scaled = [&](int t) -> std::optional<ScaledDigits> {
+    const detail::WideValue power = PowerOfTen(t);
     const Uint128 x =
         Uint128::Product(m, power.s.high()) + Uint128(Uint128::Product(m, power.s.low()).high());
     // x x 2^-shift ~ magnitude x 10^t, x at least 2^126.
     const int shift = -(power.e + 64 + u.exponent - leading);
-    if (shift < 64 || shift >= 128) return false;
+    if (shift < 64 || shift >= 128) return std::nullopt;
     const std::uint64_t digits = (x >> shift).low();
-    if (digits >= kTenToTheRounded) {
-      --t;
-      continue;
-    }
-    if (digits < kTenToTheRounded / 10) {
-      ++t;
-      continue;
-    }
+    if (digits >= kTenToTheRounded) return ScaledDigits{digits, std::strong_ordering::equal};
+    // Short of 10^17 only by the approximation: in doubt.
+    if (digits < kTenToTheRounded / 10) return std::nullopt;
     const Uint128 unit = Uint128(1) << shift;
     const Uint128 fraction = x - (Uint128(digits) << shift);
     const Uint128 doubt = Uint128(1) << (shift - kDoubtBits);
     const Uint128 half = unit >> 1;
     const Uint128 fromHalf = fraction > half ? fraction - half : half - fraction;
-    if (fraction < doubt || unit - fraction < doubt || fromHalf < doubt) return false;
-    const std::uint64_t rounded = digits + (fraction > half ? 1 : 0);
-    int exponent = kRoundedDigits - t;
-    std::uint64_t shown = rounded;
-    if (shown == kTenToTheRounded) {
-      shown /= 10;
-      ++exponent;
-    }
-    WriteDigits(shown, out);
-    out.exponent = exponent;
-    return true;
-  }
-  return false;
+    if (fraction < doubt || unit - fraction < doubt || fromHalf < doubt) return std::nullopt;
+    return ScaledDigits{digits, fraction <=> half};
+  };
+  return ScaledRoundedDigits(u.exponent - leading + 63, scaled, out);
 }
 
 // Every finite value, through big integers: the 18-digit integer nearest to
 // magnitude x 10^t is the quotient of m x 5^t x 2^(e + t) by the powers of
 // five and two that are negative, rounded by comparing twice the remainder
-// with the divisor. t comes from an estimate of the decimal exponent and is
-// corrected once if the quotient does not have 18 digits.
+// with the divisor.
 void GeneralRoundedDigits(Extended magnitude, RoundedDigits& out) {
   const detail::UnpackedMagnitude u = detail::Unpack(magnitude);
-  const int binaryExponent = static_cast<int>(std::bit_width(u.significand)) - 1 + u.exponent;
-  int t = kRoundedDigits - 1 - EstimatedDecimalExponent(binaryExponent);
-  for (;;) {
+  const auto scaled = [&](int t) -> std::optional<ScaledDigits> {
     detail::BigInteger numerator(u.significand);
     if (t >= 0) numerator.MultiplyByPowerOfFive(t);
     const int twos = u.exponent + t;
     if (twos >= 0) numerator.ShiftLeft(twos);
-    std::uint64_t digits = 0;
-    int comparedWithHalf = 0;  // the remainder against half the divisor
     if (t >= 0 && twos < 0) {
       // A power of two as divisor: the quotient and remainder are bits.
       const int low = -twos;
-      digits = numerator.BitsFrom(low).low();
+      const std::uint64_t digits = numerator.BitsFrom(low).low();
       const bool halfBit = (numerator.BitsFrom(low - 1).low() & 1) != 0;
       const bool below = numerator.AnyBitBelow(low - 1);
-      comparedWithHalf = !halfBit ? -1 : (below ? 1 : 0);
-    } else {
-      detail::BigInteger divisor(1);
-      if (t < 0) divisor.MultiplyByPowerOfFive(-t);
-      if (twos < 0) divisor.ShiftLeft(-twos);
-      // The quotient is below 10^19 < 2^64.
-      digits = detail::DivideSmallQuotient(numerator, divisor, 64).low();
-      numerator.ShiftLeft(1);
-      const auto order = numerator <=> divisor;
-      comparedWithHalf = order < 0 ? -1 : (order > 0 ? 1 : 0);
+      return ScaledDigits{
+          digits, !halfBit ? std::strong_ordering::less
+                           : (below ? std::strong_ordering::greater : std::strong_ordering::equal)};
     }
-    if (digits >= kTenToTheRounded) {
-      --t;
-      continue;
-    }
-    if (digits < kTenToTheRounded / 10) {
-      ++t;
-      continue;
-    }
-    if (comparedWithHalf > 0 || (comparedWithHalf == 0 && (digits & 1) != 0)) ++digits;
-    int exponent = kRoundedDigits - t;
-    if (digits == kTenToTheRounded) {
-      digits /= 10;
-      ++exponent;
-    }
-    WriteDigits(digits, out);
-    out.exponent = exponent;
-    return;
-  }
+    detail::BigInteger divisor(1);
+    if (t < 0) divisor.MultiplyByPowerOfFive(-t);
+    if (twos < 0) divisor.ShiftLeft(-twos);
+    // Below 10^19 < 2^64, the decimal exponent being exact.
+    const std::uint64_t digits = detail::DivideSmallQuotient(numerator, divisor, 64).low();
+    numerator.ShiftLeft(1);
+    return ScaledDigits{digits, numerator <=> divisor};
+  };
+  const int binaryExponent = static_cast<int>(std::bit_width(u.significand)) - 1 + u.exponent;
+  [[maybe_unused]] const bool written = ScaledRoundedDigits(binaryExponent, scaled, out);
+  assert(written);
 }
 
 std::u16string ConversionMessage(std::u16string_view text) {

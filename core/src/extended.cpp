@@ -96,11 +96,11 @@ Extended operator*(Extended a, Extended b) {
 
 float Extended::ToFloat() const {
   return std::bit_cast<float>(
-      static_cast<std::uint32_t>(detail::RoundToBinary(*this, detail::kSingle)));
+      static_cast<std::uint32_t>(detail::RoundToBinary(*this, kSingleFormat)));
 }
 
 double Extended::ToDouble() const {
-  return std::bit_cast<double>(detail::RoundToBinary(*this, detail::kDouble));
+  return std::bit_cast<double>(detail::RoundToBinary(*this, kDoubleFormat));
 }
 
 bool operator==(Extended a, Extended b) {

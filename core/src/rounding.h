@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/binary_format.h"
 #include "core/extended.h"
 #include "uint128.h"
 
@@ -23,20 +24,9 @@ struct UnpackedMagnitude {
 // smallest normal.
 inline UnpackedMagnitude Unpack(Extended x) {
   const int field = x.biasedExponent();
-  return {x.significand(), (field == 0 ? 1 : field) - Extended::kExponentBias - 63};
+  return {x.significand(),
+          (field == 0 ? 1 : field) - kExtendedFormat.bias - kExtendedFormat.fractionBits()};
 }
-
-// A binary format: bits of precision (integer bit included), the exponent of
-// its denormals' last bit, and the largest exponent of a normal's last bit.
-struct BinaryFormat {
-  int precision;
-  int minExponent;
-  int maxExponent;
-};
-// x87 extended: 2^-16445 is the smallest denormal, (2^64 - 1) x 2^16320 the largest.
-inline constexpr BinaryFormat kExtended = {64, -16445, 16320};
-inline constexpr BinaryFormat kSingle = {24, -149, 104};
-inline constexpr BinaryFormat kDouble = {53, -1074, 971};
 
 // A rounded magnitude: significand x 2^exponent with significand below
 // 2^precision; significand 0 is zero and exponent above maxExponent is an
@@ -54,7 +44,7 @@ struct RoundedMagnitude {
 constexpr RoundedMagnitude RoundMagnitude(Uint128 m, int exponent, BinaryFormat format,
                                           bool sticky = false) {
   const int width = BitWidth(m);
-  const int target = std::max(exponent + width - format.precision, format.minExponent);
+  const int target = std::max(exponent + width - format.precision, format.minExponent());
   const int shift = target - exponent;
   if (shift <= 0) return {(m << -shift).low(), target};  // exact: it fits
   if (shift > width) return {0, target};                 // below half of the last place
@@ -83,23 +73,23 @@ constexpr RoundedMagnitude RoundMagnitude(Uint128 m, int exponent, BinaryFormat 
 // given; infinity beyond the range. m == 0 gives a zero of that sign.
 inline Extended RoundToExtended(bool negative, Uint128 m, int exponent, bool sticky = false) {
   if (m == Uint128(0)) return Extended::FromBits(negative, 0, 0);
-  const RoundedMagnitude r = RoundMagnitude(m, exponent, kExtended, sticky);
-  if (r.exponent > kExtended.maxExponent) return Extended::Infinity(negative);
+  const RoundedMagnitude r = RoundMagnitude(m, exponent, kExtendedFormat, sticky);
+  if (r.exponent > kExtendedFormat.maxExponent()) return Extended::Infinity(negative);
   if ((r.significand & Extended::kIntegerBit) == 0) {  // a denormal or zero
     return Extended::FromBits(negative, 0, r.significand);
   }
   return Extended::FromBits(negative,
-                            static_cast<std::uint16_t>(r.exponent + 63 + Extended::kExponentBias),
+                            static_cast<std::uint16_t>(r.exponent + kExtendedFormat.fractionBits() +
+                                                       kExtendedFormat.bias),
                             r.significand);
 }
 
-// The bits of the float (format kSingle) or double (kDouble) nearest to x.
+// The bits of the float (kSingleFormat) or double (kDoubleFormat) nearest to x.
 inline std::uint64_t RoundToBinary(Extended x, BinaryFormat format) {
-  const int fractionBits = format.precision - 1;
-  const int bias = -format.minExponent - fractionBits + 1;  // 127 or 1023
-  const int exponentBits = format.precision == 24 ? 8 : 11;
-  const std::uint64_t maxField = (std::uint64_t{1} << exponentBits) - 1;
-  const std::uint64_t sign = x.negative() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
+  const int fractionBits = format.fractionBits();
+  const auto maxField = static_cast<std::uint64_t>(format.maxField());
+  const std::uint64_t sign =
+      x.negative() ? std::uint64_t{1} << (fractionBits + format.exponentBits) : 0;
   const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
   if (x.IsNaN()) {  // quiet, with the top of the payload
     const std::uint64_t payload = (x.significand() << 1) >> (64 - fractionBits);
@@ -109,9 +99,9 @@ inline std::uint64_t RoundToBinary(Extended x, BinaryFormat format) {
   if (x.IsZero()) return sign;
   const UnpackedMagnitude u = Unpack(x);
   const RoundedMagnitude r = RoundMagnitude(u.significand, u.exponent, format);
-  if (r.exponent > format.maxExponent) return sign | maxField << fractionBits;
+  if (r.exponent > format.maxExponent()) return sign | maxField << fractionBits;
   if (r.significand >> fractionBits == 0) return sign | r.significand;  // denormal or zero
-  const auto field = static_cast<std::uint64_t>(r.exponent + fractionBits + bias);
+  const auto field = static_cast<std::uint64_t>(r.exponent + fractionBits + format.bias);
   return sign | field << fractionBits | (r.significand & fractionMask);
 }
 

@@ -42,8 +42,7 @@ std::u16string LevelText(float level, char16_t separator) {
   return CutDecimals(std::u16string_view(text).substr(0, e), kShownDecimals) + text.substr(e);
 }
 
-}  // namespace
-
+// The levels, or nothing where ComputeLevels throws.
 std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c) {
   const Extended swing = b - a;
   if (!swing.IsFinite()) return std::nullopt;
@@ -53,6 +52,8 @@ std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c) {
   if (!xop || !op || !cop) return std::nullopt;
   return Levels{*cop, *op, *xop};
 }
+
+}  // namespace
 
 Levels ComputeLevels(Extended a, Extended b, Extended c) {
   const std::optional<Levels> levels = TryComputeLevels(a, b, c);

@@ -4,7 +4,7 @@
 // own where it has one (GCC and Clang on 64-bit targets, wasm32 too), and two
 // 64-bit halves elsewhere (MSVC), so the results are the same everywhere.
 // Only what the core needs: full 64 x 64 products, shifts, sums, differences,
-// comparisons and division with remainder. Overflow wraps, as for unsigned.
+// comparisons and DivMod. Overflow wraps, as for unsigned.
 // KL_PORTABLE_UINT128 forces the two-halves version, to test it on x86-64.
 
 #include <bit>
@@ -12,6 +12,8 @@
 #include <cstdint>
 
 namespace core::detail {
+
+struct QuotientAndRemainder;
 
 #if defined(__SIZEOF_INT128__) && !defined(KL_PORTABLE_UINT128)
 
@@ -38,12 +40,6 @@ class Uint128 {
   friend constexpr Uint128 operator*(Uint128 a, Uint128 b) {
     return FromNative(a.value_ * b.value_);
   }
-  friend constexpr Uint128 operator/(Uint128 a, Uint128 b) {
-    return FromNative(a.value_ / b.value_);
-  }
-  friend constexpr Uint128 operator%(Uint128 a, Uint128 b) {
-    return FromNative(a.value_ % b.value_);
-  }
   friend constexpr Uint128 operator|(Uint128 a, Uint128 b) {
     return FromNative(a.value_ | b.value_);
   }
@@ -55,6 +51,8 @@ class Uint128 {
   friend constexpr Uint128 operator>>(Uint128 a, int n) { return FromNative(a.value_ >> n); }
   friend constexpr bool operator==(Uint128 a, Uint128 b) = default;
   friend constexpr auto operator<=>(Uint128 a, Uint128 b) { return a.value_ <=> b.value_; }
+  // Reaches the native value.
+  friend constexpr QuotientAndRemainder DivMod(Uint128 a, Uint128 b);
 
  private:
   __extension__ using Native = unsigned __int128;
@@ -99,13 +97,6 @@ class Uint128 {
     const Uint128 low = Product(a.low_, b.low_);
     return {low.high_ + a.low_ * b.high_ + a.high_ * b.low_, low.low_};
   }
-  // Restoring division, a bit at a time: slow, but only MSVC takes it.
-  friend constexpr Uint128 operator/(Uint128 a, Uint128 b) { return DivMod(a, b, nullptr); }
-  friend constexpr Uint128 operator%(Uint128 a, Uint128 b) {
-    Uint128 remainder;
-    DivMod(a, b, &remainder);
-    return remainder;
-  }
   friend constexpr Uint128 operator|(Uint128 a, Uint128 b) {
     return {a.high_ | b.high_, a.low_ | b.low_};
   }
@@ -128,24 +119,37 @@ class Uint128 {
   }
 
  private:
-  static constexpr Uint128 DivMod(Uint128 a, Uint128 b, Uint128* remainder) {
-    assert(b != Uint128(0));
-    Uint128 quotient, rest;
-    for (int bit = 127; bit >= 0; --bit) {
-      rest = rest << 1 | ((a >> bit) & Uint128(1));
-      if (rest >= b) {
-        rest = rest - b;
-        quotient = quotient | (Uint128(1) << bit);
-      }
-    }
-    if (remainder != nullptr) *remainder = rest;
-    return quotient;
-  }
   std::uint64_t high_ = 0;
   std::uint64_t low_ = 0;
 };
 
 #endif
+
+struct QuotientAndRemainder {
+  Uint128 quotient;
+  Uint128 remainder;
+};
+
+// a / b and a mod b, b nonzero.
+constexpr QuotientAndRemainder DivMod(Uint128 a, Uint128 b) {
+  assert(b != Uint128(0));
+#if defined(__SIZEOF_INT128__) && !defined(KL_PORTABLE_UINT128)
+  // One division: the compilers call a library function for each of / and %.
+  const auto quotient = a.value_ / b.value_;
+  return {Uint128::FromNative(quotient), Uint128::FromNative(a.value_ - quotient * b.value_)};
+#else
+  // Restoring division, a bit at a time: slow, but only MSVC takes it.
+  Uint128 quotient, rest;
+  for (int bit = 127; bit >= 0; --bit) {
+    rest = rest << 1 | ((a >> bit) & Uint128(1));
+    if (rest >= b) {
+      rest = rest - b;
+      quotient = quotient | (Uint128(1) << bit);
+    }
+  }
+  return {quotient, rest};
+#endif
+}
 
 // The number of significant bits: 0 for 0, 128 for 2^127 and above.
 constexpr int BitWidth(Uint128 n) {

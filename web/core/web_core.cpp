@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/decimal_text.h"
+#include "core/error_message.h"
 #include "core/extended.h"
 #include "core/numeric_key_filter.h"
 #include "core/target_levels.h"
@@ -23,13 +24,6 @@ std::u16string output;
 // negative start when it quotes nothing.
 std::int32_t quotedStart = -1;
 std::uint32_t quotedLength = 0;
-
-// The message of an error as the desktop shows it: with a full stop added
-// when its last character sorts after '.' (app/error_report.cpp, WithFullStop).
-std::u16string WithFullStop(std::u16string message) {
-  if (!message.empty() && message.back() > u'.') message += u'.';
-  return message;
-}
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -74,12 +68,12 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
   quotedLength = 0;
   switch (outcome.error) {
     case core::TargetsError::kConversion:
-      output = WithFullStop(core::ConversionError(outcome.refused).message());
+      output = core::WithFullStop(core::ConversionError(outcome.refused).message());
       quotedStart = QuotePrefixLength();
       quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
       return 1;
     case core::TargetsError::kOverflow:
-      output = WithFullStop(Widen(core::OverflowError().what()));
+      output = core::WithFullStop(Widen(core::OverflowError().what()));
       return 1;
     case core::TargetsError::kNone:
       break;
@@ -129,7 +123,7 @@ __attribute__((export_name("kl_parse_bits"))) std::uint32_t kl_parse_bits(std::u
       output += u"0123456789abcdef"[(bits >> shift) & 0xFu];
     }
   };
-  appendHex((value->negative() ? 0x8000u : 0u) | value->biasedExponent(), 4);
+  appendHex(value->signAndExponent(), 4);
   appendHex(value->significand(), 16);
   return 0;
 }
@@ -139,8 +133,7 @@ __attribute__((export_name("kl_format_bits"))) void kl_format_bits(std::uint32_t
                                                                    std::uint64_t significand,
                                                                    std::uint32_t separator) {
   const core::Extended value =
-      core::Extended::FromBits((signAndExponent & 0x8000u) != 0,
-                               static_cast<std::uint16_t>(signAndExponent & 0x7FFFu), significand);
+      core::Extended::FromBits(static_cast<std::uint16_t>(signAndExponent), significand);
   output = core::FormatGeneralText(value, static_cast<char16_t>(separator));
 }
 

@@ -38,8 +38,9 @@ class ConversionError : public std::runtime_error {
 //   ParseDecimalText(u",", u',') == 0
 Extended ParseDecimalText(std::u16string_view text, char16_t separator);
 
-// ParseDecimalText for targets without exceptions (WebAssembly): the same
-// value, or std::nullopt where ParseDecimalText throws.
+// ParseDecimalText as an outcome, for targets without exceptions
+// (WebAssembly): the same value, or std::nullopt where ParseDecimalText
+// throws. ParseDecimalText is this and a throw, so both run the same code.
 //   TryParseDecimalText(u"1E5000", u',') == std::nullopt
 std::optional<Extended> TryParseDecimalText(std::u16string_view text, char16_t separator);
 
@@ -75,9 +76,12 @@ struct DecimalForm {
   int exponent = 0;
 };
 DecimalForm ToDecimalForm(Extended value);
-// The 18 digits come from exact 128-bit integers where the value allows, else
-// from a 128-bit approximation, else (when that is too close to a rounding
-// boundary to decide) from big integers. Tests reach the last way directly.
+// The 18 correctly rounded digits behind a form come one of three ways:
+// exact 128-bit integers where the value fits them, else a 128-bit
+// approximation of the value times a power of ten where that is far enough
+// from a rounding boundary to decide, else big integers. kFastest tries them
+// in that order, so it too ends on big integers for the values the first two
+// cannot settle; kBigIntegers takes the last way alone, for tests to compare.
 enum class DigitsWay { kFastest, kBigIntegers };
 DecimalForm ToDecimalForm(Extended value, DigitsWay way);
 

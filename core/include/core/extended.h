@@ -4,6 +4,8 @@
 #include <compare>
 #include <cstdint>
 
+#include "core/binary_format.h"
+
 namespace core {
 
 // A number in the x87 80-bit extended format, with the core's own arithmetic
@@ -18,15 +20,19 @@ namespace core {
 // and overflowing to infinity. An exact zero sum is +0 unless both operands
 // are -0; products and sums with infinities follow the x87, and an invalid
 // operation (inf - inf, 0 x inf) gives the x87's default NaN (negative,
-// significand 0xC000000000000000). NaN operands are outside the contract.
+// significand 0xC000000000000000). A NaN operand comes back as it is (the
+// left one when both are NaN); the calculation itself never makes one.
 //   Extended(0.5) - Extended(0.25) == Extended(0.25)
 //   Extended::FromInteger(3) * Extended(0.5) == Extended(1.5)
 //   Extended::FromBits(false, 1, 1ull << 63) is the smallest normal, 2^-16382
 class Extended {
  public:
-  static constexpr int kExponentBias = 16383;
-  static constexpr std::uint16_t kMaxBiasedExponent = 0x7FFF;  // infinities and NaN
-  static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  static constexpr int kExponentBias = kExtendedFormat.bias;
+  // The encoding's top 16 bits: the sign bit above the biased exponent, whose
+  // bits are all set for infinities and NaN.
+  static constexpr std::uint16_t kSignBit = 0x8000;
+  static constexpr std::uint16_t kMaxBiasedExponent = kExtendedFormat.maxField();
+  static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << kExtendedFormat.fractionBits();
 
   // +0.
   constexpr Extended() = default;
@@ -37,8 +43,13 @@ class Extended {
   // The integer bit is not fixed up: pass a canonical encoding.
   static constexpr Extended FromBits(bool negative, std::uint16_t biasedExponent,
                                      std::uint64_t significand) {
+    return FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | biasedExponent),
+                    significand);
+  }
+  // The same from the top 16 bits as they are stored: sign and biased exponent.
+  static constexpr Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
     Extended e;
-    e.signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | biasedExponent);
+    e.signExponent_ = signAndExponent;
     e.significand_ = significand;
     return e;
   }
@@ -51,10 +62,12 @@ class Extended {
     return FromBits(true, kMaxBiasedExponent, kIntegerBit | kIntegerBit >> 1);
   }
 
-  constexpr bool negative() const { return (signExponent_ & 0x8000u) != 0; }
+  constexpr bool negative() const { return (signExponent_ & kSignBit) != 0; }
   constexpr std::uint16_t biasedExponent() const {
-    return static_cast<std::uint16_t>(signExponent_ & 0x7FFFu);
+    return static_cast<std::uint16_t>(signExponent_ & kMaxBiasedExponent);
   }
+  // The top 16 bits as they are stored: sign and biased exponent.
+  constexpr std::uint16_t signAndExponent() const { return signExponent_; }
   constexpr std::uint64_t significand() const { return significand_; }
 
   constexpr bool IsZero() const { return biasedExponent() == 0 && significand_ == 0; }
@@ -93,26 +106,29 @@ class Extended {
 };
 
 constexpr Extended::Extended(double value) {
-  constexpr int kDoubleFractionBits = 52;
-  constexpr int kDoubleBias = 1023;
-  constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+  constexpr BinaryFormat kDouble = kDoubleFormat;
+  // The double's fraction stands below the explicit integer bit.
+  constexpr int kFractionShift = kExtendedFormat.fractionBits() - kDouble.fractionBits();
+  constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kDouble.fractionBits()) - 1;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const auto field = static_cast<int>((bits >> kDoubleFractionBits) & 0x7FF);
+  const bool negative = (bits >> (kDouble.fractionBits() + kDouble.exponentBits)) != 0;
+  const auto field = static_cast<int>((bits >> kDouble.fractionBits()) &
+                                      static_cast<std::uint64_t>(kDouble.maxField()));
   const std::uint64_t fraction = bits & kFractionMask;
-  if (field == 0x7FF) {  // infinities stay, NaNs stay quiet with their payload on top
-    *this = FromBits(negative, kMaxBiasedExponent,
-                     fraction == 0 ? kIntegerBit : kIntegerBit | kIntegerBit >> 1 | fraction << 11);
+  if (field == kDouble.maxField()) {  // infinities stay, NaNs stay quiet with their payload on top
+    *this = FromBits(
+        negative, kMaxBiasedExponent,
+        fraction == 0 ? kIntegerBit : kIntegerBit | kIntegerBit >> 1 | fraction << kFractionShift);
   } else if (field == 0 && fraction == 0) {
     *this = FromBits(negative, 0, 0);
   } else if (field == 0) {  // a double denormal is a normal extended value
     const int shift = std::countl_zero(fraction);
-    const int exponent = 1 - kDoubleBias - (shift - 11);
+    const int exponent = 1 - kDouble.bias - (shift - kFractionShift);
     *this =
         FromBits(negative, static_cast<std::uint16_t>(exponent + kExponentBias), fraction << shift);
   } else {
-    *this = FromBits(negative, static_cast<std::uint16_t>(field - kDoubleBias + kExponentBias),
-                     kIntegerBit | fraction << 11);
+    *this = FromBits(negative, static_cast<std::uint16_t>(field - kDouble.bias + kExponentBias),
+                     kIntegerBit | fraction << kFractionShift);
   }
 }
 

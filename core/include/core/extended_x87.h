@@ -21,8 +21,7 @@ namespace core {
 inline long double ToX87(Extended x) {
   unsigned char bytes[sizeof(long double)] = {};
   const std::uint64_t significand = x.significand();
-  const auto signExponent =
-      static_cast<std::uint16_t>((x.negative() ? 0x8000u : 0u) | x.biasedExponent());
+  const std::uint16_t signExponent = x.signAndExponent();
   std::memcpy(bytes, &significand, sizeof significand);
   std::memcpy(bytes + sizeof significand, &signExponent, sizeof signExponent);
   long double value;
@@ -37,8 +36,7 @@ inline Extended FromX87(long double value) {
   std::uint16_t signExponent = 0;
   std::memcpy(&significand, bytes, sizeof significand);
   std::memcpy(&signExponent, bytes + sizeof significand, sizeof signExponent);
-  return Extended::FromBits((signExponent & 0x8000u) != 0,
-                            static_cast<std::uint16_t>(signExponent & 0x7FFFu), significand);
+  return Extended::FromBits(signExponent, significand);
 }
 
 }  // namespace core

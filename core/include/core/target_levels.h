@@ -46,9 +46,10 @@ TargetTexts BareTargetTexts();
 TargetTexts CalculateTargets(std::u16string_view a, std::u16string_view b, std::u16string_view c,
                              char16_t separator);
 
-// CalculateTargets for targets without exceptions (WebAssembly): the texts,
-// or the error CalculateTargets throws and, for a ConversionError, the field
-// it names (a view into the argument).
+// CalculateTargets as an outcome, for targets without exceptions
+// (WebAssembly): the texts, or the error CalculateTargets throws and, for a
+// ConversionError, the field it names (a view into the argument).
+// CalculateTargets is this and a throw, so desktop and page run the same code.
 enum class TargetsError { kNone, kConversion, kOverflow };
 struct TargetsOutcome {
   TargetsError error = TargetsError::kNone;
@@ -73,7 +74,5 @@ struct Levels {
 // The arithmetic of CalculateTargets on values already read: XOP, OP, COP in
 // this order; throws OverflowError as CalculateTargets does.
 Levels ComputeLevels(Extended a, Extended b, Extended c);
-// The same without exceptions: std::nullopt where ComputeLevels throws.
-std::optional<Levels> TryComputeLevels(Extended a, Extended b, Extended c);
 
 }  // namespace core

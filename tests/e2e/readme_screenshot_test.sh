@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The README's picture (docs/main-window.png) is what scripts/desktop-screenshot.sh
+# takes of the program as built now, pixel for pixel: a change of the look
+# fails here until the picture is taken again with
+#   scripts/desktop-screenshot.sh build/release/app/kasterby-levels docs/main-window.png
+set -euo pipefail
+program=$1 committed=$2 taken=$3
+"$(dirname "$0")/../../scripts/desktop-screenshot.sh" "$program" "$taken"
+differing=$(compare -metric AE "$committed" "$taken" null: 2>&1) || true
+if [[ $differing != 0 ]]; then
+  echo "FAIL $differing pixels of the window differ from $committed (taken: $taken)"
+  exit 1
+fi
+echo "ok the README's picture is the program as built"
