@@ -25,10 +25,12 @@ KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "spa
 SETTLE = 0.15
 # Each result label by its prefix before and after the first calculation.
 LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
-# The keys after Multi_key that compose the table's n-th composed text:
-# Qt's compose input method, reading a Compose file of the driver's own,
-# commits the whole text at the last key.
-COMPOSE_KEYS = [("q", letter) for letter in "abcdefghijklmnopqrstuvwxyz"]
+# The keys that compose the table's n-th composed text: Qt's compose input
+# method, reading a Compose file of the driver's own, commits the whole text
+# at the last key. They start with F12, which the X server's keymap holds:
+# Multi_key is in no keymap of its own there, and xdotool's mapping of it for
+# one key stroke can be undone before the program reads the key.
+COMPOSE_KEYS = [("F12", "q", letter) for letter in "abcdefghijklmnopqrstuvwxyz"]
 
 
 def compose_file(texts):
@@ -37,9 +39,9 @@ def compose_file(texts):
     keys = dict(zip(texts, COMPOSE_KEYS))
     with tempfile.NamedTemporaryFile("w", suffix=".Compose", delete=False,
                                      encoding="utf-8") as rules:
-        for text, (first, second) in keys.items():
+        for text, sequence in keys.items():
             quoted = text.replace("\\", "\\\\").replace('"', '\\"')
-            rules.write(f'<Multi_key> <{first}> <{second}> : "{quoted}"\n')
+            rules.write(" ".join(f"<{key}>" for key in sequence) + f' : "{quoted}"\n')
     return rules.name, keys
 
 
@@ -56,9 +58,10 @@ class Calculator:
     """The calculator window and its error box as the accessibility bus
     shows them."""
 
-    def __init__(self, process, compose_keys):
+    def __init__(self, process, compose_keys, environment):
         self.process = process
         self.compose_keys = compose_keys
+        self.environment = environment
         wait_for(lambda: windows_named(TITLE), "the calculator window")
         self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
         self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
@@ -108,11 +111,40 @@ class Calculator:
             if box is None:
                 actual["errorBox"] = None
             else:
-                message = next((node.name for node in pyatspi.findAllDescendants(
-                    box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith(("'", "F")))),
-                    None)
-                actual["errorBox"] = {"caption": box.name, "message": message}
+                label = self.message_label(box)
+                actual["errorBox"] = {"caption": box.name,
+                                      "message": label.name if label else None}
         return actual
+
+    def message_label(self, box=None):
+        box = box or self.error_box()
+        return next(iter(pyatspi.findAllDescendants(
+            box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith(("'", "F")))),
+            None)
+
+    def message_pixels(self):
+        """The error box's message as drawn on the screen."""
+        extents = self.message_label().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return subprocess.run(["import", "-window", "root", "-crop",
+                               f"{extents.width}x{extents.height}+{extents.x}+{extents.y}",
+                               "rgb:-"], check=True, capture_output=True).stdout
+
+    def reference_message_pixels(self, refused):
+        """The message as a calculator of its own draws it for that refused
+        text (pasted into A, with 1 in B and C), started beside this one."""
+        process = subprocess.Popen([sys.argv[1]], env=self.environment)
+        try:
+            reference = Calculator(process, self.compose_keys, self.environment)
+            wait_for(lambda: reference.focus() != "nothing", "the reference's focus", 5)
+            for step in ({"paste": refused, "into": "A"}, {"type": "1", "into": "B"},
+                         {"type": "1", "into": "C"}, {"click": "button"}):
+                reference.run(step)
+            wait_for(reference.error_box, "the reference's error box", 5)
+            time.sleep(SETTLE)
+            return reference.message_pixels()
+        finally:
+            process.kill()
+            process.wait()
 
     def enter(self, field):
         """Clicks into the field and moves to the end of its text."""
@@ -121,9 +153,20 @@ class Calculator:
 
     def run(self, step):
         if "expect" in step:
-            expected = step["expect"]
+            expected = dict(step["expect"])
+            drawn_as_refused = None
+            if expected.get("errorBox"):
+                expected["errorBox"] = dict(expected["errorBox"])
+                drawn_as_refused = expected["errorBox"].pop("drawnAsRefused", None)
             time.sleep(SETTLE)
-            return poll(lambda: self.shown(expected) == expected, 3), self.shown(expected)
+            held = poll(lambda: self.shown(expected) == expected, 3)
+            shown = self.shown(expected)
+            if held and drawn_as_refused is not None:
+                drawn = self.message_pixels()
+                if drawn != self.reference_message_pixels(drawn_as_refused):
+                    shown["errorBox"]["drawnAsRefused"] = "something else"
+                    return False, shown
+            return held, shown
         if "type" in step:
             if "into" in step:
                 self.enter(step["into"])
@@ -142,7 +185,7 @@ class Calculator:
             xdotool("key", "shift+Home", "BackSpace")
         elif "compose" in step:
             self.enter(step["into"])
-            xdotool("key", "Multi_key", *self.compose_keys[step["compose"]])
+            xdotool("key", *self.compose_keys[step["compose"]])
         else:
             raise ValueError(f"unknown step {step}")
         time.sleep(SETTLE)
@@ -155,7 +198,7 @@ def run_row(row, compose_rules, compose_keys):
                        XCOMPOSEFILE=compose_rules)
     process = subprocess.Popen([sys.argv[1]], env=environment)
     try:
-        calculator = Calculator(process, compose_keys)
+        calculator = Calculator(process, compose_keys, environment)
         # At start the focus settles once the window is active.
         wait_for(lambda: calculator.focus() != "nothing", "the focus in the window", 5)
         for index, step in enumerate(row["steps"], 1):

@@ -10,7 +10,7 @@ interface Expectation {
   fields?: string[];
   labels?: (string | null)[];
   focus?: Control;
-  errorBox?: { caption: string; message: string } | null;
+  errorBox?: { caption: string; message: string; drawnAsRefused?: string } | null;
 }
 interface Step {
   type?: string;
@@ -67,6 +67,27 @@ async function shown(page: Page): Promise<Required<Expectation>> {
   return { ...state, labels: await resultTexts(page) };
 }
 
+// The error box's message as drawn.
+const messagePixels = (page: Page): Promise<Buffer> => page.locator('#errorMessage').screenshot();
+
+// The message as a calculator of its own draws it for that refused text
+// (pasted into A, with 1 in B and C), in a page of the same size beside.
+async function referenceMessagePixels(page: Page, refused: string): Promise<Buffer> {
+  const reference = await page.context().newPage();
+  try {
+    await openCalculator(reference, page.url());
+    await reference.evaluate((text) => navigator.clipboard.writeText(text), refused);
+    await reference.click(selectors.A);
+    await reference.keyboard.press('Control+V');
+    for (const field of [selectors.B, selectors.C]) await reference.type(field, '1');
+    await reference.click(selectors.button);
+    await reference.waitForSelector('#errorBox[open]');
+    return await messagePixels(reference);
+  } finally {
+    await reference.close();
+  }
+}
+
 // The expected part of what is shown, the unchecked labels left out.
 function picked(actual: Required<Expectation>, expected: Expectation): Expectation {
   const result: Expectation = {};
@@ -79,8 +100,12 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
 
 async function run(page: Page, step: Step): Promise<void> {
   if (step.expect) {
-    const expected = step.expect;
+    const { drawnAsRefused, ...box } = step.expect.errorBox ?? {};
+    const expected = step.expect.errorBox ? { ...step.expect, errorBox: box as Expectation['errorBox'] } : step.expect;
     await expect.poll(async () => picked(await shown(page), expected), { timeout: 2000 }).toEqual(expected);
+    if (drawnAsRefused !== undefined) {
+      expect(await messagePixels(page)).toEqual(await referenceMessagePixels(page, drawnAsRefused));
+    }
   } else if (step.type !== undefined) {
     if (step.into) {
       await page.click(selectors[step.into]);
