@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -394,6 +395,55 @@ class CalculatorWindowTest : public QObject {
       Type(field, typed);
       QCOMPARE(Edit(field)->text(), kept);
     }
+  }
+
+  // What an input method commits goes through the key filter character by
+  // character, as typed keys do; what it is composing is shown meanwhile.
+  void composedTextIsFilteredAsTyped_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("sign and exponent dropped") << ""
+                                               << "-1e5"
+                                               << "15";
+    QTest::newRow("second comma dropped") << "1,5"
+                                          << ",2,"
+                                          << "1,52";
+    QTest::newRow("blanks and letters dropped") << "7"
+                                                << "a b\u00A0"
+                                                << "7";
+    QTest::newRow("digits of another script dropped") << ""
+                                                      << "\u0661\u0662"
+                                                      << "";
+  }
+  void composedTextIsFilteredAsTyped() {
+    QFETCH(QString, start);
+    QFETCH(QString, committed);
+    QFETCH(QString, kept);
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(start);
+    QInputMethodEvent composing(committed, {});
+    QApplication::sendEvent(edit, &composing);
+    QCOMPARE(edit->text(), start);
+    QCOMPARE(edit->inputMethodQuery(Qt::ImSurroundingText).toString(), start);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->cursorPosition(), kept.size());
+  }
+
+  // An input method that replaces text around the cursor (a correction)
+  // deletes it as the field does, and what it puts there is filtered.
+  void inputMethodReplacementIsFiltered() {
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("12,5"));
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("-3"), -2, 2);
+    QApplication::sendEvent(edit, &replace);
+    QCOMPARE(edit->text(), QStringLiteral("123"));
   }
 
   void editingKeysKeepWorking() {
