@@ -1,6 +1,8 @@
 // The page as a web app: the example, help and about windows with their
 // pictures, the work offline after a first visit, the Content-Security-Policy,
-// no request to another origin, and what screen readers are told.
+// no request to another origin, what screen readers are told, and the error
+// box's message: its own words left to right, copied whole, long ones shown
+// without holding the page.
 import type { Locator, Page } from '@playwright/test';
 import { serve } from './browser.mjs';
 import { expect, openCalculator, test, typeAndCalculate, waitForCalculator } from './fixtures';
