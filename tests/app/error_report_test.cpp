@@ -23,6 +23,21 @@ class ThrowingWidget : public QWidget {
   }
 };
 
+// The message of a conversion error for the refused text, with its full stop.
+QString RefusedMessage(const QString& between) {
+  return u'\'' + between + QStringLiteral("' is not a valid floating point value.");
+}
+
+// The box that a conversion error for the refused text, raised by a key
+// handler, brings up; a box not shown if the window never became active.
+SeenBox BoxForRefused(const QString& refused) {
+  ThrowingWidget widget;
+  widget.raise = [&] { throw core::ConversionError(ToCore(refused)); };
+  widget.show();
+  if (!QTest::qWaitForWindowActive(&widget)) return {};
+  return CaptureErrorBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+}
+
 }  // namespace
 
 class ErrorReportTest : public QObject {
@@ -96,17 +111,11 @@ class ErrorReportTest : public QObject {
   void refusedTextIsIsolatedInTheBox() {
     QFETCH(QString, refused);
     QFETCH(QString, laidOut);
-    const QString message =
-        u'\'' + refused + QStringLiteral("' is not a valid floating point value.");
-    ThrowingWidget widget;
-    widget.raise = [&] { throw core::ConversionError(ToCore(refused)); };
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
-    const SeenBox seen = CaptureErrorBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+    const QString message = RefusedMessage(refused);
+    const SeenBox seen = BoxForRefused(refused);
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, message);
-    QCOMPARE(seen.labelText,
-             u'\'' + laidOut + QStringLiteral("' is not a valid floating point value."));
+    QCOMPARE(seen.labelText, RefusedMessage(laidOut));
     QCOMPARE(seen.shownText, message);
     QCOMPARE(seen.spokenText, message);
   }
@@ -116,13 +125,8 @@ class ErrorReportTest : public QObject {
   void longRefusedTextIsIsolatedInTheView() {
     const QString refused =
         QStringLiteral("\u202E") + QString(3000, u'7') + QStringLiteral("\u202Eab");
-    const QString message =
-        u'\'' + refused + QStringLiteral("' is not a valid floating point value.");
-    ThrowingWidget widget;
-    widget.raise = [&] { throw core::ConversionError(ToCore(refused)); };
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
-    const SeenBox seen = CaptureErrorBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+    const QString message = RefusedMessage(refused);
+    const SeenBox seen = BoxForRefused(refused);
     QVERIFY(seen.scrolled);
     QCOMPARE(seen.shownText, message);
     QCOMPARE(seen.spokenText, message);
