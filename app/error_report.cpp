@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -24,18 +23,6 @@ bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
 
 QString WithFullStop(QString message) { return FromCore(core::WithFullStop(ToCore(message))); }
 
-namespace {
-
-// Where the core's conversion message quotes the refused text: the number
-// of units before it, the same for every text.
-qsizetype QuotePrefixLength() {
-  const std::u16string one = core::ConversionError(u"1").message();
-  const std::u16string two = core::ConversionError(u"2").message();
-  return std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first - one.begin();
-}
-
-}  // namespace
-
 void ReportError(const QString& message, qsizetype quotedStart, qsizetype quotedLength) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
@@ -54,7 +41,8 @@ void ReportCurrentException() {
   try {
     throw;
   } catch (const core::ConversionError& error) {
-    ReportError(FromCore(error.message()), QuotePrefixLength(), qsizetype(error.text().size()));
+    ReportError(FromCore(error.message()), qsizetype(core::ConversionError::quotedStart()),
+                qsizetype(error.text().size()));
   } catch (const std::exception& error) {
     ReportError(QString::fromUtf8(error.what()));
   } catch (...) {

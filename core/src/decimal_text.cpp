@@ -395,8 +395,10 @@ void GeneralRoundedDigits(Extended magnitude, RoundedDigits& out) {
   assert(written);
 }
 
+constexpr std::u16string_view kQuoteOpen = u"'";
+
 std::u16string ConversionMessage(std::u16string_view text) {
-  std::u16string message = u"'";
+  std::u16string message(kQuoteOpen);
   message += text;
   message += u"' is not a valid floating point value";
   return message;
@@ -408,6 +410,8 @@ ConversionError::ConversionError(std::u16string_view text)
     : std::runtime_error(ToUtf8(ConversionMessage(text))), text_(text) {}
 
 std::u16string ConversionError::message() const { return ConversionMessage(text_); }
+
+std::size_t ConversionError::quotedStart() noexcept { return kQuoteOpen.size(); }
 
 namespace detail {
 

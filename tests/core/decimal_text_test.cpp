@@ -157,6 +157,16 @@ TEST(ConversionError, NamesTheTextCharacterForCharacter) {
   EXPECT_EQ(ConversionError(std::u16string_view(odd, 4)).message(), expected);
 }
 
+// The box isolates the quoted text by these places, so they must hold for
+// any text, an empty one and one holding quotes too.
+TEST(ConversionError, SaysWhereItQuotesTheText) {
+  for (const std::u16string_view text : {u"", u"12a", u"'1'", u"\u202E1,5abc"}) {
+    const std::u16string message = ConversionError(text).message();
+    EXPECT_EQ(message.substr(ConversionError::quotedStart(), text.size()), text);
+    EXPECT_EQ(message.substr(0, ConversionError::quotedStart()), u"'");
+  }
+}
+
 struct FormatCase {
   Extended value;
   std::u16string_view comma;

@@ -4,7 +4,6 @@
 // calls a function and reads the answer from the output buffer. Everything
 // the page shows that depends on a number comes from here.
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,15 +25,6 @@ std::int32_t quotedStart = -1;
 std::uint32_t quotedLength = 0;
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
-
-// Where the conversion message quotes the refused text: the number of units
-// before it, the same for every text.
-std::int32_t QuotePrefixLength() {
-  const std::u16string one = core::ConversionError(u"1").message();
-  const std::u16string two = core::ConversionError(u"2").message();
-  return static_cast<std::int32_t>(
-      std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first - one.begin());
-}
 
 }  // namespace
 
@@ -69,7 +59,7 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
   switch (outcome.error) {
     case core::TargetsError::kConversion:
       output = core::WithFullStop(core::ConversionError(outcome.refused).message());
-      quotedStart = QuotePrefixLength();
+      quotedStart = static_cast<std::int32_t>(core::ConversionError::quotedStart());
       quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
       return 1;
     case core::TargetsError::kOverflow:

@@ -19,6 +19,9 @@ class ConversionError : public std::runtime_error {
   const std::u16string& text() const noexcept { return text_; }
   // The message of what(), in UTF-16 with the text unit for unit.
   std::u16string message() const;
+  // Where message() quotes the text: the units before it, the same for every
+  // text, so that a reader can show the quoted part apart.
+  static std::size_t quotedStart() noexcept;
 
  private:
   std::u16string text_;
