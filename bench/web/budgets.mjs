@@ -11,7 +11,7 @@
 // - one calculation, from the click to the labels updated: under 1 ms.
 // Needs tests/web's packages (npm ci there).
 //   node bench/web/budgets.mjs [ROUNDS]
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { argv } from 'node:process';
@@ -22,8 +22,7 @@ const rounds = Number(argv[2] ?? 21);
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
 
 // The page's own files, each gzipped at the best level as a static host would.
-const pageFiles = ['index.html', 'style.css', 'app.js', 'core.js', 'service-worker.js',
-  'manifest.webmanifest', 'kasterby_core.wasm'];
+const pageFiles = (await readdir(webRoot)).filter((file) => /\.(html|css|js|webmanifest|wasm)$/.test(file));
 let gzipped = 0;
 for (const file of pageFiles) gzipped += gzipSync(await readFile(join(webRoot, file)), { level: 9 }).length;
 

@@ -1,0 +1,84 @@
+// The calculator window's behaviour. The arithmetic, the number texts, the
+// error messages and the key filter's answers all come from the core's
+// WebAssembly module; this module only moves texts between it and the page.
+import { reportError } from './error-box.js';
+import { activate, calculator } from './windows.js';
+
+// The separator of the browser's language, as the desktop takes its locale's.
+// The browser's first number format costs tens of milliseconds, so the
+// calculator asks for it when it first needs it, not before it can be used.
+function localeSeparator() {
+  const parts = new Intl.NumberFormat(navigator.language).formatToParts(0.5);
+  return parts.find((part) => part.type === 'decimal')?.value === ',' ? ',' : '.';
+}
+
+const byId = (id) => document.getElementById(id);
+const fields = [byId('editA'), byId('editB'), byId('editC')];
+const labels = [byId('copLabel'), byId('opLabel'), byId('xopLabel')];
+const calculateButton = byId('calculateButton');
+
+export function setupCalculator(core) {
+  let knownSeparator = null;
+  const separator = () => (knownSeparator ??= localeSeparator());
+  // Read again after the user changes the browser's languages.
+  globalThis.addEventListener('languagechange', () => {
+    knownSeparator = null;
+  });
+
+  // Typed and composed characters go through the key filter, each composed
+  // character as one typed; pasting, dropping and deleting are the field's
+  // own and the calculation reports what it cannot read. Enter in a field
+  // does nothing: the button is no default button.
+  const insertTyped = (field, text) => {
+    for (const key of text) {
+      const typed = core.filterKey(key, field.value, separator());
+      if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
+    }
+  };
+  for (const field of fields) {
+    // Text without a key (an on-screen keyboard's word, a correction) too.
+    field.addEventListener('beforeinput', (event) => {
+      if (event.inputType !== 'insertText' && event.inputType !== 'insertReplacementText') return;
+      const text = event.data ?? event.dataTransfer?.getData('text/plain');
+      if (text === null || text === undefined || !event.cancelable) return;
+      event.preventDefault();
+      insertTyped(field, text);
+    });
+    // A composition cannot be refused while it runs: the field shows what
+    // is being composed, underlined, and when it is committed takes back
+    // its text from before and receives the composed characters as typed.
+    let beforeComposing = null;
+    field.addEventListener('compositionstart', () => {
+      beforeComposing = { text: field.value, start: field.selectionStart, end: field.selectionEnd };
+    });
+    field.addEventListener('compositionend', (event) => {
+      if (beforeComposing === null) return;
+      const { text, start, end } = beforeComposing;
+      beforeComposing = null;
+      field.value = text;
+      field.setSelectionRange(start, end);
+      insertTyped(field, event.data ?? '');
+    });
+  }
+
+  function calculate() {
+    const outcome = core.calculate(fields[0].value, fields[1].value, fields[2].value, separator());
+    const texts = outcome.texts ?? core.bareTexts();
+    texts.forEach((text, i) => {
+      labels[i].textContent = text;
+      labels[i].title = labels[i].scrollWidth > labels[i].clientWidth ? text : '';
+    });
+    if (outcome.error !== undefined) reportError(outcome.error, outcome.quoted);
+  }
+  calculateButton.addEventListener('click', calculate);
+
+  for (const control of [...fields, calculateButton]) control.disabled = false;
+  // The first control in the window's Tab order takes the focus, as on the
+  // desktop, unless the user has already put it somewhere.
+  if (document.activeElement === document.body) activate(calculator);
+  document.documentElement.dataset.ready = 'true';
+  // For bench/web: the moment the calculator can be used.
+  performance.mark('calculator-usable');
+  // Known before the first key in all but the quickest hands.
+  (globalThis.requestIdleCallback ?? setTimeout)(() => separator());
+}
