@@ -4,12 +4,23 @@
 import { reportError } from './error-box.js';
 import { activate, calculator } from './windows.js';
 
-// The separator of the browser's language, as the desktop takes its locale's.
+// The separator of the browser's language, as the desktop takes its
+// locale's: its first character, '.' where the language gives none. A tag
+// that names no language the browser knows ("C" or "POSIX" under WebKit with
+// LANG=C.UTF-8, an empty one) takes '.' as the desktop's C locale does,
+// rather than the browser's own default or an exception.
 // The browser's first number format costs tens of milliseconds, so the
 // calculator asks for it when it first needs it, not before it can be used.
 function localeSeparator() {
-  const parts = new Intl.NumberFormat(navigator.language).formatToParts(0.5);
-  return parts.find((part) => part.type === 'decimal')?.value === ',' ? ',' : '.';
+  const language = navigator.language;
+  let decimal;
+  try {
+    if (Intl.NumberFormat.supportedLocalesOf(language).length === 0) return '.';
+    decimal = new Intl.NumberFormat(language).formatToParts(0.5).find((part) => part.type === 'decimal')?.value;
+  } catch {
+    return '.';
+  }
+  return decimal ? decimal[0] : '.';
 }
 
 const byId = (id) => document.getElementById(id);

@@ -75,3 +75,32 @@ test.describe('the calculator in English', () => {
     expect(await page.inputValue('#editA')).toBe('2,5');
   });
 });
+
+// The comma key types the separator of the browser's language, as the
+// desktop's types its locale's; a tag that no number format takes ("C" is
+// what WebKit reports under LANG=C.UTF-8) falls back to '.', as the C locale
+// does, and never leaves the fields refusing every key.
+test.describe('the separator of each language', () => {
+  const cases: [string, string][] = [
+    ['ru-RU', ','],
+    ['de-DE', ','],
+    ['en-US', '.'],
+    ['fa-IR', '\u066B'],
+    ['ar-EG', '\u066B'],
+    ['C', '.'],
+    ['POSIX', '.'],
+    ['', '.'],
+    ['x-unknown', '.'],
+  ];
+  for (const [language, separator] of cases) {
+    test(`under "${language}" is "${separator}"`, async ({ page }) => {
+      await page.evaluate((tag) => {
+        Object.defineProperty(navigator, 'language', { value: tag, configurable: true });
+        window.dispatchEvent(new Event('languagechange'));
+      }, language);
+      await page.fill('#editA', '');
+      await page.type('#editA', '12,5.');
+      expect(await page.inputValue('#editA')).toBe(`12${separator}5`);
+    });
+  }
+});
