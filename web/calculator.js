@@ -40,10 +40,20 @@ export function setupCalculator(core) {
   // character as one typed; pasting, dropping and deleting are the field's
   // own and the calculation reports what it cannot read. Enter in a field
   // does nothing: the button is no default button.
+  // A filter that fails must not lose what was typed: the field takes the
+  // whole text unfiltered, as it takes a paste (the calculation reports what
+  // it cannot read), and the failure still reaches the console.
   const insertTyped = (field, text) => {
-    for (const key of text) {
-      const typed = core.filterKey(key, field.value, separator());
-      if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
+    const before = { value: field.value, start: field.selectionStart, end: field.selectionEnd };
+    try {
+      for (const key of text) {
+        const typed = core.filterKey(key, field.value, separator());
+        if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
+      }
+    } catch (error) {
+      field.value = before.value;
+      field.setRangeText(text, before.start, before.end, 'end');
+      throw error;
     }
   };
   for (const field of fields) {
