@@ -9,8 +9,8 @@
 # package as users do from two clones of the commit, which must be the same
 # byte for byte and pass hardening-check and lintian. Then the core is built
 # for aarch64, WebAssembly (the web edition's own module) and Windows and
-# checked on the vectors. Last, the page in Chromium (with the calculator
-# window's table of behaviour, which the release build's end-to-end tests ran
+# checked on the vectors. Last, the page in Chromium, Firefox and WebKit (with
+# the tables of behaviour, which the release build's end-to-end tests ran
 # against the desktop), and the page's calculator compared with the desktop
 # window's pixels.
 set -euo pipefail
@@ -32,9 +32,12 @@ done
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 
 # The browser tests on the page built above (Playwright's test runner driving
-# Debian's Chromium: no browser of Playwright's own can be downloaded, so none
-# is asked for).
-(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
+# Debian's Chromium, and through puppeteer-core and selenium-webdriver its
+# Firefox ESR and WebKitGTK, one engine after the other, each with its count
+# and time: no browser of the libraries' own can be downloaded, so none is
+# asked for).
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+  npm test)
 # The page's calculator beside the desktop program's window, pixel by pixel:
 # how many pixels differ and where (reported; fails only when a tenth does).
 bench/web/compare-window.sh build/release/app/kasterby-levels

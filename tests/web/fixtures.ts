@@ -1,14 +1,39 @@
 // What the browser tests share: Playwright's test with the page served from
 // build/web/ once for all of a worker's tests (each still gets a fresh browser
-// context), and what the tests read of the page.
+// context), the engine of the test's project (engines.mjs: Chromium, Firefox
+// or WebKit) with a fresh page of it, and what the tests read of the page.
 import { test as base, type Page } from '@playwright/test';
 import { serve, type Server } from './browser.mjs';
+import { launchEngine, type Engine, type EnginePage } from './engines.mjs';
 
 export { expect } from '@playwright/test';
 export { openCalculator, waitForCalculator } from './browser.mjs';
 
 // One static server for all the tests a worker runs.
-export const test = base.extend<{}, { server: Server }>({
+export const test = base.extend<{ enginePage: EnginePage }, { server: Server; engineName: string; engine: Engine }>({
+  // Set by the project (playwright.config.ts).
+  engineName: ['chromium', { scope: 'worker', option: true }],
+  // The engine, started once for all of a worker's tests, in Russian.
+  engine: [
+    async ({ engineName }, use) => {
+      const engine = await launchEngine(engineName);
+      try {
+        await use(engine);
+      } finally {
+        await engine.close();
+      }
+    },
+    { scope: 'worker', timeout: 120_000 },
+  ],
+  // A page of a fresh profile (or browser context), at the desktop size.
+  enginePage: async ({ engine }, use) => {
+    const page = await engine.newPage({ width: 1280, height: 900 });
+    try {
+      await use(page);
+    } finally {
+      await page.close();
+    }
+  },
   server: [
     async ({}, use) => {
       const server = await serve();

@@ -1,7 +1,12 @@
 // The browser tests on Debian's Chromium, one at a time: the machine is shared
-// and small, and a flaky test must fail rather than pass on a retry.
+// and small, and a flaky test must fail rather than pass on a retry. The
+// behaviour tables and the engines' checks run on Debian's Firefox ESR and
+// WebKitGTK too (engines.mjs): `--project=firefox`, `--project=webkit`.
 import { defineConfig } from '@playwright/test';
 import { chromiumOptions } from './browser.mjs';
+
+// The tests written against engines.mjs rather than Playwright's own page.
+const kEveryEngine = ['behaviour.test.ts', 'engines.test.ts'];
 
 export default defineConfig({
   testDir: '.',
@@ -18,4 +23,9 @@ export default defineConfig({
     locale: 'ru-RU',
     viewport: { width: 1280, height: 900 },
   },
+  projects: [
+    { name: 'chromium', use: { engineName: 'chromium' } },
+    { name: 'firefox', testMatch: kEveryEngine, use: { engineName: 'firefox' } },
+    { name: 'webkit', testMatch: kEveryEngine, use: { engineName: 'webkit' } },
+  ],
 });
