@@ -26,6 +26,7 @@ export class Unsupported extends Error {}
  * @property {(url: string) => Promise<void>} goto
  * @property {() => Promise<string>} url
  * @property {<T>(fn: (arg: any) => T | Promise<T>, arg?: any) => Promise<T>} evaluate
+ * @property {(source: string) => Promise<void>} runScript  a script of the driver's own, past the page's policy
  * @property {(selector: string) => Promise<void>} click
  * @property {(key: string) => Promise<void>} press  Playwright's names: "Shift+Tab", "Control+V", "End"
  * @property {(text: string) => Promise<void>} type
@@ -74,6 +75,7 @@ function chromiumPage(page, ownsContext) {
     goto: async (url) => void (await page.goto(url)),
     url: async () => page.url(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
@@ -137,6 +139,7 @@ function firefoxPage(page, context) {
     goto: async (url) => void (await page.goto(url)),
     url: async () => page.url(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
     press: async (key) => {
       const { modifiers, main } = splitKey(key);
@@ -324,7 +327,7 @@ const webdriverKey = (name) => {
  */
 function webkitPage(driver, setClipboard, newPage) {
   const evaluate = async (fn, arg) => {
-    const source = typeof fn === 'string' ? `() => (${fn})` : fn.toString();
+    const source = fn.toString();
     const outcome = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
        Promise.resolve().then(() => (${source})(arguments[0]))
@@ -344,6 +347,7 @@ function webkitPage(driver, setClipboard, newPage) {
       return driver.getCurrentUrl();
     },
     evaluate,
+    runScript: async (source) => void (await driver.executeScript(source)),
     click: async (selector) => {
       await (await driver.findElement({ css: selector })).click();
     },

@@ -3,68 +3,21 @@
 // caught half way through its deployment is not taken, and a host that
 // accepts connections but never answers costs nothing.
 import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync, appendFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { rmSync } from 'node:fs';
 import type { BrowserContext, Page } from '@playwright/test';
-import { webRoot } from './browser.mjs';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
+import { makeReleases, type Deployed } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
-import { writeRelease } from '../../scripts/web-release.mjs';
-
-interface Release {
-  name: string;
-  files: Record<string, string>;
-}
-
-// What the build wrote into the worker.
-function releaseIn(directory: string): Release {
-  const worker = readFileSync(join(directory, 'service-worker.js'), 'utf8');
-  const line = /^const kRelease = (.*);$/m.exec(worker);
-  if (!line) throw new Error(`no release in ${directory}`);
-  return JSON.parse(line[1]);
-}
 
 let workDirectory: string;
-let first: { root: string; release: Release; version: string };
-let second: { root: string; release: Release; version: string };
+let first: Deployed;
+let second: Deployed;
 // Release 2's worker and page beside release 1's other files: a host caught
 // half way through a deployment.
 let halfway: string;
 
-// Release 1 is the build, its files a month old; release 2 is the same
-// build with a new version text, a changed script, style sheet and picture,
-// written as a deployment writes them, and its release listed again by the
-// build's own step.
 test.beforeAll(() => {
-  workDirectory = mkdtempSync(join(tmpdir(), 'kasterby-releases-'));
-  const root1 = join(workDirectory, 'release-1');
-  const root2 = join(workDirectory, 'release-2');
-  cpSync(webRoot, root1, { recursive: true });
-  const monthAgo = new Date(Date.now() - 30 * 24 * 3600 * 1000);
-  for (const path of [...Object.keys(releaseIn(root1).files), 'service-worker.js']) {
-    utimesSync(join(root1, path), monthAgo, monthAgo);
-  }
-  cpSync(root1, root2, { recursive: true, preserveTimestamps: true });
-
-  const versionLabel = /(<p[^>]* id="versionLabel"[^>]*>)([^<]*)</;
-  const html = readFileSync(join(root2, 'index.html'), 'utf8');
-  const version1 = versionLabel.exec(html)?.[2];
-  if (!version1) throw new Error('the page has no version text');
-  const version2 = `${version1}.1`;
-  writeFileSync(join(root2, 'index.html'), html.replace(versionLabel, (_, start) => `${start}${version2}<`));
-  appendFileSync(join(root2, 'app.js'), '// Release 2.\n');
-  appendFileSync(join(root2, 'style.css'), '/* Release 2. */\n');
-  // Bytes after a JPEG's end are ignored by decoders.
-  for (const picture of ['help_input.jpg', 'help_input@2x.jpg']) appendFileSync(join(root2, 'pictures', picture), 'release 2');
-  const release2: Release = writeRelease(root2);
-
-  halfway = join(workDirectory, 'halfway');
-  cpSync(root1, halfway, { recursive: true, preserveTimestamps: true });
-  for (const path of ['service-worker.js', 'index.html']) cpSync(join(root2, path), join(halfway, path));
-
-  first = { root: root1, release: releaseIn(root1), version: version1 };
-  second = { root: root2, release: release2, version: version2 };
+  ({ workDirectory, first, second, halfway } = makeReleases());
 });
 
 test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
