@@ -281,11 +281,11 @@ async function launchWebKit(language) {
     return page;
   };
   const probe = await newPage();
-  const version = await probe.evaluate(() => navigator.userAgent);
+  const version = await probe.browserVersion();
   await probe.close();
   return {
     name: 'webkit',
-    version: `WebKitGTK ${/AppleWebKit\/([\d.]+)/.exec(version)?.[1] ?? '?'} (${version})`,
+    version: `WebKitGTK ${version}`,
     newPage,
     close: async () => {
       clipboardOwner?.kill();
@@ -348,6 +348,7 @@ function webkitPage(driver, setClipboard, newPage) {
     },
     evaluate,
     runScript: async (source) => void (await driver.executeScript(source)),
+    browserVersion: async () => (await driver.getCapabilities()).get('browserVersion'),
     click: async (selector) => {
       await (await driver.findElement({ css: selector })).click();
     },
