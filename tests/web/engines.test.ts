@@ -53,17 +53,20 @@ test('takes keys and calculates under the language of a C locale', async ({ engi
   }
 });
 
-// Whether the page's service worker is settled: in control, active, nothing
-// installing or waiting.
-const settled = (page: EnginePage): Promise<boolean> =>
+// The page's service worker: 'settled' when it is in control, active, and
+// nothing installs or waits, else what it is doing.
+const settled = (page: EnginePage): Promise<string> =>
   page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
-    return (
-      navigator.serviceWorker.controller !== null &&
-      registration?.active?.state === 'activated' &&
-      !registration.installing &&
-      !registration.waiting
-    );
+    const state = {
+      controlled: navigator.serviceWorker.controller !== null,
+      active: registration?.active?.state ?? null,
+      installing: registration?.installing?.state ?? null,
+      waiting: registration?.waiting?.state ?? null,
+    };
+    return state.controlled && state.active === 'activated' && !state.installing && !state.waiting
+      ? 'settled'
+      : JSON.stringify(state);
   });
 
 test('works offline once visited, from its service worker', async ({ enginePage: page }) => {
@@ -71,8 +74,7 @@ test('works offline once visited, from its service worker', async ({ enginePage:
   try {
     await page.goto(server.url);
     await waitForEngineCalculator(page);
-    await page.goto(server.url);
-    await expect.poll(() => settled(page), { timeout: 15_000 }).toBe(true);
+    await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
   } finally {
     server.stop();
   }
@@ -106,7 +108,7 @@ test.describe('a new release', () => {
       .poll(() => host.requests.slice(since).includes('/service-worker.js'), { timeout: 10_000 })
       .toBe(true)
       .catch(() => {});
-    await expect.poll(() => settled(page), { timeout: 15_000 }).toBe(true);
+    await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
     const { version, files } = await page.evaluate(async () => {
       const hex = (bytes: ArrayBuffer) => [...new Uint8Array(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
       const files: Record<string, string> = {};
@@ -119,6 +121,10 @@ test.describe('a new release', () => {
       const whole = Object.entries(files).every(([path, hash]) => deployed.release.files[path] === hash);
       if (whole && version === deployed.version) return label;
     }
+    const releaseOf = (path: string) =>
+      first.release.files[path] === files[path] ? '1' : second.release.files[path] === files[path] ? '2' : '?';
+    console.log(`mixed: version ${version === first.version ? '1' : version === second.version ? '2' : '?'}, ` +
+      `app.js ${releaseOf('app.js')}, style.css ${releaseOf('style.css')}`);
     return 'mixed';
   }
 

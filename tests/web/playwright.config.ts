@@ -25,7 +25,8 @@ export default defineConfig({
   },
   projects: [
     { name: 'chromium', use: { engineName: 'chromium' } },
-    { name: 'firefox', testMatch: kEveryEngine, use: { engineName: 'firefox' } },
-    { name: 'webkit', testMatch: kEveryEngine, use: { engineName: 'webkit' } },
+    // Their drivers take longer a step, WebKit's a MiniBrowser for each page.
+    { name: 'firefox', testMatch: kEveryEngine, timeout: 90_000, use: { engineName: 'firefox' } },
+    { name: 'webkit', testMatch: kEveryEngine, timeout: 90_000, use: { engineName: 'webkit' } },
   ],
 });
