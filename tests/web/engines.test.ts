@@ -152,12 +152,16 @@ test.describe('a new release', () => {
       expect(await load(page, host)).toBe('1');
       host.deploy(halfway);
       const shown = [await load(page, host), await load(page, host)];
+      // Then whole: it arrives as any release does, within the load that
+      // follows and two more (a look that joined the browser's own, begun
+      // while the release was half there, finds nothing new).
       host.deploy(second.root);
-      shown.push(await load(page, host), await load(page, host));
+      shown.push(await load(page, host), await load(page, host), await load(page, host));
       console.log(`[${engineName}] half way, half way, then whole: visit and reloads showed releases ${shown.join(', ')}`);
       expect(shown.slice(0, 2)).toEqual(['1', '1']);
       expect(shown).not.toContain('mixed');
       expect(shown.at(-1)).toBe('2');
+      expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
     } finally {
       await host.stop();
     }
