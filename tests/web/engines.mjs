@@ -203,11 +203,24 @@ async function until(what, condition, timeout = 15000) {
   }
 }
 
+// The X server, drivers and clipboard owners this process started end with
+// it, also when a test run is cut short.
+const started = new Set();
+process.on('exit', () => {
+  for (const child of started) child.kill();
+});
+function startProcess(...args) {
+  const child = spawn(...args);
+  started.add(child);
+  child.on('exit', () => started.delete(child));
+  return child;
+}
+
 // Xvfb on a display number of its own choosing (-displayfd), as the desktop's
 // end-to-end tests start it.
 function startXvfb() {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
+    const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     xvfb.on('error', reject);
@@ -248,7 +261,7 @@ async function launchWebKit(language) {
   const drivers = [];
   const driverServer = async (index) => {
     if (drivers[index] === undefined) {
-      const driverProcess = spawn('WebKitWebDriver', ['--port=0'], { env, stdio: 'ignore' });
+      const driverProcess = startProcess('WebKitWebDriver', ['--port=0'], { env, stdio: 'ignore' });
       drivers[index] = { process: driverProcess, server: null };
       const port = await until('WebKitWebDriver to listen', () => listeningPort(driverProcess.pid));
       drivers[index].server = `http://127.0.0.1:${port}`;
@@ -260,7 +273,7 @@ async function launchWebKit(language) {
   let clipboardOwner = null;
   const setClipboard = async (text) => {
     clipboardOwner?.kill();
-    clipboardOwner = spawn('xclip', ['-quiet', '-selection', 'clipboard', '-i'], { env, stdio: ['pipe', 'ignore', 'ignore'] });
+    clipboardOwner = startProcess('xclip', ['-quiet', '-selection', 'clipboard', '-i'], { env, stdio: ['pipe', 'ignore', 'ignore'] });
     clipboardOwner.stdin.end(text);
     await until('the clipboard to hold the text', () => {
       const held = spawnSync('xclip', ['-o', '-selection', 'clipboard'], { env, encoding: 'utf8' });
