@@ -28,6 +28,8 @@ export class Unsupported extends Error {}
  * @property {<T>(fn: (arg: any) => T | Promise<T>, arg?: any) => Promise<T>} evaluate
  * @property {(source: string) => Promise<void>} runScript  a script of the driver's own, past the page's policy
  * @property {(selector: string) => Promise<void>} click
+ * @property {(selector: string, from: [number, number], by: [number, number]) => Promise<void>} drag
+ *   presses the mouse at `from` (pixels from the element's top-left corner), moves it by `by` in steps, releases it
  * @property {(key: string) => Promise<void>} press  Playwright's names: "Shift+Tab", "Control+V", "End"
  * @property {(text: string) => Promise<void>} type
  * @property {(text: string) => Promise<void>} setClipboard
@@ -77,6 +79,14 @@ function chromiumPage(page, ownsContext) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
+    drag: async (selector, [x, y], [dx, dy]) => {
+      const box = await page.locator(selector).boundingBox();
+      if (!box) throw new Error(`${selector} is not shown`);
+      await page.mouse.move(box.x + x, box.y + y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + x + dx, box.y + y + dy, { steps: 10 });
+      await page.mouse.up();
+    },
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
     setClipboard: (text) => page.evaluate((clip) => navigator.clipboard.writeText(clip), text),
@@ -141,6 +151,14 @@ function firefoxPage(page, context) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
+    drag: async (selector, [x, y], [dx, dy]) => {
+      const box = await (await element(selector)).boundingBox();
+      if (!box) throw new Error(`${selector} is not shown`);
+      await page.mouse.move(box.x + x, box.y + y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + x + dx, box.y + y + dy, { steps: 10 });
+      await page.mouse.up();
+    },
     press: async (key) => {
       const { modifiers, main } = splitKey(key);
       for (const modifier of modifiers) await page.keyboard.down(modifier);
@@ -364,6 +382,18 @@ function webkitPage(driver, setClipboard, newPage) {
     browserVersion: async () => (await driver.getCapabilities()).get('browserVersion'),
     click: async (selector) => {
       await (await driver.findElement({ css: selector })).click();
+    },
+    // From the view's corner: the element moves as it is dragged.
+    drag: async (selector, [x, y], [dx, dy]) => {
+      const box = await (await driver.findElement({ css: selector })).getRect();
+      const at = (step) => ({
+        origin: 'viewport',
+        x: Math.round(box.x + x + (dx * step) / 10),
+        y: Math.round(box.y + y + (dy * step) / 10),
+      });
+      let actions = driver.actions().move(at(0)).press();
+      for (let step = 1; step <= 10; ++step) actions = actions.move({ ...at(step), duration: 10 });
+      await actions.release().perform();
     },
     press: async (key) => {
       const { modifiers, main } = splitKey(key);

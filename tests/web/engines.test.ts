@@ -248,3 +248,19 @@ for (const size of [
     }
   });
 }
+
+// The windows' captions follow the mouse in every engine (pointer events,
+// `touch-action` and capture are each engine's own).
+test("a window's caption follows the mouse", async ({ enginePage: page, server }) => {
+  await page.goto(server.url);
+  await waitForEngineCalculator(page);
+  await page.click('#aboutItem');
+  const place = () =>
+    page.evaluate(() => {
+      const box = document.getElementById('aboutWindow')!.getBoundingClientRect();
+      return [box.x, box.y];
+    });
+  const [x, y] = await place();
+  await page.drag('#aboutWindow > .title-bar', [60, 10], [40, 100]);
+  expect(await place()).toEqual([x + 40, y + 100]);
+});
