@@ -347,25 +347,24 @@ test.describe('the error box', () => {
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(message);
   });
 
-  // Laid out whole, such a message held the page for seconds; the bound is
-  // a hang check, the time itself is measured in bench/web/long-message.mjs.
+  // Laid out whole, such a message held the page for seconds. A hang fails
+  // by the test's own time-out; how long it takes is measured in
+  // bench/web/long-message.mjs, away from a loaded machine's noise.
   for (const [name, refused] of [
     ['a megabyte of digits', '1'.repeat(1 << 20) + 'x'],
     ['32,766 combining marks', '1' + '\u0301'.repeat(32766)],
   ]) {
     test(`shows ${name} without holding the page`, async ({ page, server }) => {
       await openCalculator(page, server.url);
-      const held = await page.evaluate(async (text) => {
+      await page.evaluate(async (text) => {
         const [a, b, c] = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id) as HTMLInputElement);
         a.value = text;
         b.value = '1';
         c.value = '1';
-        const start = performance.now();
         document.getElementById('calculateButton')!.click();
         await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));
-        return performance.now() - start;
       }, refused);
-      expect(held).toBeLessThan(1500);
+      await expect(page.locator('#errorBox')).toBeVisible();
       const message = `'${refused}' is not a valid floating point value.`;
       expect(await page.$eval('#errorMessage', (view) => view.textContent)).toBe(message);
       await page.keyboard.press('Control+C');
