@@ -276,7 +276,12 @@ if (!out) {
   console.error('usage: node scripts/web-forms.mjs OUT_DIR');
   exit(2);
 }
-const forms = kForms.map(readForm);
-writeFileSync(join(out, 'forms.css'), styleSheet(forms));
-writeFileSync(join(out, 'index.html'), fillPage(forms, readFileSync(join(root, 'web/index.html'), 'utf8')));
-console.log(`forms: ${forms.map((form) => `${form.name} (${form.controls.length})`).join(', ')}`);
+try {
+  const forms = kForms.map(readForm);
+  writeFileSync(join(out, 'forms.css'), styleSheet(forms));
+  writeFileSync(join(out, 'index.html'), fillPage(forms, readFileSync(join(root, 'web/index.html'), 'utf8')));
+  console.log(`forms: ${forms.map((form) => `${form.name} (${form.controls.length})`).join(', ')}`);
+} catch (error) {
+  console.error(`scripts/web-forms.mjs: ${error.message}`);
+  exit(1);
+}
