@@ -433,7 +433,7 @@ class SecondaryWindowsTest : public QObject {
     QTest::newRow("to the right: same offset")
         << QRect(200, 100, 580, 305) << left << right << QPoint(1920 + 200, 100);
     QTest::newRow("to a smaller one: pulled back inside")
-        << QRect(464, 400, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
+        << QRect(500, 400, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
     QTest::newRow("to one above: same offset, pulled back from its right edge")
         << QRect(450, 330, 689, 271) << left << above << QPoint(1024 - 689, -768 + 330);
     QTest::newRow("larger than the monitor: its top-left stays on it")

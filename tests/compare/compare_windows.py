@@ -202,19 +202,19 @@ def main():
     tolerance_of = budgets["tolerance"]
     failures = []
     print(f"{'state':<18} {'region':<20} {'tolerance':>9} {'differing':>9} {'budget':>7}  of pixels")
-    for state, spec in budgets["states"].items():
+    for state, wanted in budgets["states"].items():
         desktop = Picture.read(os.path.join(desktop_dir, f"{state}.png"))
         page = Picture.read(os.path.join(page_dir, f"{state}.png"))
         mask = set()
         offsets = {}
-        if "window" in spec:
-            window = windows[spec["window"]]
+        if "window" in wanted:
+            window = windows[wanted["window"]]
             regions = layout_regions(window)
             kinds = {name: kind for name, kind, _ in regions}
             kinds["background"] = "background"
             sizes = {name: w * h for name, _, (_, _, w, h) in regions}
             sizes["background"] = window["client"][0] * window["client"][1]
-            tolerances = {name: spec.get("tolerance", {}).get(name, tolerance_of[kind])
+            tolerances = {name: wanted.get("tolerance", {}).get(name, tolerance_of[kind])
                           for name, kind in kinds.items()}
             if (desktop.width, desktop.height) != tuple(window["client"]) or \
                (page.width, page.height) != tuple(window["client"]):
@@ -233,13 +233,13 @@ def main():
                 desktop_parts = json.load(file)
             with open(os.path.join(page_dir, f"{state}.json"), encoding="utf-8") as file:
                 page_parts = json.load(file)
-            kinds = spec["parts"]
+            kinds = wanted["parts"]
             tolerances = {name: tolerance_of[kind] for name, kind in kinds.items()}
             counts, offsets = compare_measured(desktop, page, {n: desktop_parts[n] for n in kinds},
                                                {n: page_parts[n] for n in kinds}, tolerances, mask)
             sizes = {n: desktop_parts[n][2] * desktop_parts[n][3] for n in kinds}
         for name, count in counts.items():
-            budget = spec["budgets"].get(name)
+            budget = wanted["budgets"].get(name)
             verdict = ""
             if budget is None:
                 verdict = "  FAIL no budget"

@@ -12,7 +12,7 @@ import sys
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, click, client_geometry,
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, accessible_frame, click, client_geometry,
                          find, results, run, start_openbox, wait_for, windows_named,
                          xdotool)
 
@@ -60,7 +60,9 @@ class Program:
                                         "the calculator on the accessibility bus")
         self.fields = [wait_for(lambda n=n: find(self.frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
                        for n in ("A", "B", "C")]
-        self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+        self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name=next(
+            control["text"] for control in LAYOUT["calculator"]["controls"]
+            if control["name"] == "calculateButton"))
         # At start the focus settles on the button once the window is active.
         wait_for(lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), "the focus", 5)
 
@@ -108,9 +110,11 @@ def calculator(program):
     wait_for(lambda: results(program.frame) == RESULTS, "the worked example's results", 5)
     grab("calculator-worked", *program.client())
     # The drop-down as it opens from the mouse: the union of its items.
-    program.choose(("Помощь",))
+    menu, example_item = LAYOUT["example"]["opener"]
+    help_item = LAYOUT["help"]["opener"][1]
+    program.choose((menu,))
     items = [extents(wait_for(lambda n=n: program.showing_item(n), n, 5))
-             for n in ("Пример 1", "Пример 2")]
+             for n in (example_item, help_item)]
     left = min(x for x, _, _, _ in items)
     top = min(y for _, y, _, _ in items)
     right = max(x + w for x, _, w, _ in items)
@@ -119,9 +123,11 @@ def calculator(program):
     write_parts("drop-down", (left, top), dict(zip(("exampleAction", "helpAction"), items)))
 
 
-def secondary(name, caption, path):
+def secondary(name):
+    caption = LAYOUT[name]["caption"]
+
     def body(program):
-        program.choose(path)
+        program.choose(LAYOUT[name]["opener"])
         window = wait_for(lambda: windows_named(caption), caption)[0]
         wait_for(lambda: int(run("xdotool", "getactivewindow")) == window, f"{caption} active")
         grab(name, *client_geometry(window))
@@ -160,10 +166,8 @@ def main():
     openbox = start_openbox()
     try:
         in_a_program(calculator)
-        in_a_program(secondary("example", "Пример расчёта уровней Кастерби на недельном графике ФСК",
-                               ("Помощь", "Пример 1")))
-        in_a_program(secondary("help", "Помощь", ("Помощь", "Пример 2")))
-        in_a_program(secondary("about", "О программе", ("О программе",)))
+        for name in ("example", "help", "about"):
+            in_a_program(secondary(name))
         in_a_program(refused("error-short", SHORT_REFUSED))
         in_a_program(refused("error-wrapped", LONG_REFUSED))
     finally:
