@@ -136,7 +136,8 @@ def best_shift(desktop, page, rect, tolerance, reach=3):
 
 
 def compare_fixed(state, desktop, page, regions, tolerances, mask):
-    """Counts per region, both pictures cut by the same rectangles."""
+    """Counts per region, both pictures cut by the same rectangles, and how
+    many pixels the regions other than the background hold."""
     counts = {name: 0 for name, _, _ in regions}
     counts["background"] = 0
     owner = {}
@@ -153,7 +154,7 @@ def compare_fixed(state, desktop, page, regions, tolerances, mask):
             if differs(a, b, tolerances[name]):
                 counts[name] += 1
                 mask.add((column, row))
-    return counts
+    return counts, len(owner)
 
 
 def compare_measured(desktop, page, desktop_parts, page_parts, tolerances, mask):
@@ -213,7 +214,6 @@ def main():
             kinds = {name: kind for name, kind, _ in regions}
             kinds["background"] = "background"
             sizes = {name: w * h for name, _, (_, _, w, h) in regions}
-            sizes["background"] = window["client"][0] * window["client"][1]
             tolerances = {name: wanted.get("tolerance", {}).get(name, tolerance_of[kind])
                           for name, kind in kinds.items()}
             if (desktop.width, desktop.height) != tuple(window["client"]) or \
@@ -221,7 +221,8 @@ def main():
                 failures.append(f"{state}: client {desktop.width}x{desktop.height} on the desktop, "
                                 f"{page.width}x{page.height} on the page, "
                                 f"{window['client'][0]}x{window['client'][1]} in the forms")
-            counts = compare_fixed(state, desktop, page, regions, tolerances, mask)
+            counts, owned = compare_fixed(state, desktop, page, regions, tolerances, mask)
+            sizes["background"] = window["client"][0] * window["client"][1] - owned
             # Where a region of text differs, whether it is drawn out of place.
             for name, kind, rect in regions:
                 if counts[name] and kind not in ("picture", "group"):
