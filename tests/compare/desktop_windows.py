@@ -163,7 +163,16 @@ def refused(name, text):
 
 
 def main():
-    openbox = start_openbox()
+    # Under load openbox now and then gives up at start with nothing said;
+    # a second start takes.
+    for attempt in range(3):
+        try:
+            openbox = start_openbox()
+            break
+        except SystemExit as failure:
+            print(failure, file=sys.stderr)
+            if attempt == 2:
+                raise
     try:
         in_a_program(calculator)
         for name in ("example", "help", "about"):
