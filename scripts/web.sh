@@ -24,6 +24,9 @@ cp web/index.html web/style.css web/*.js web/manifest.webmanifest "$core_build/k
 cp resources/icon/kasterby-levels-{32,128,192,256,512,maskable-512}.png resources/icon/kasterby-levels.svg \
   "$out/icon/"
 cp resources/pictures/*.jpg "$out/pictures/"
+# The windows' texts, places, sizes, colours and fonts, from the desktop's
+# forms: forms.css, and index.html with its marks filled.
+node scripts/web-forms.mjs "$out"
 # The files above, with their hashes, make the release the service worker
 # keeps whole.
 node scripts/web-release.mjs "$out"

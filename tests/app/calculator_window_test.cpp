@@ -16,6 +16,7 @@
 #include "program_windows.h"
 #include "qt_text.h"
 #include "result_label.h"
+#include "window_layout.h"
 #include "window_test_main.h"
 
 namespace {
@@ -87,18 +88,14 @@ class CalculatorWindowTest : public QObject {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     // Labels size themselves to their text: their width and height are checked apart.
-    QTest::newRow("calculateButton") << "centralwidget" << QRect(104, 152, 75, 25) << "Посчитать";
-    QTest::newRow("dataGroup") << "centralwidget" << QRect(0, 0, 113, 129) << "Данные";
-    QTest::newRow("labelA") << "dataGroup" << QRect(16, 24, 0, 0) << "A";
-    QTest::newRow("labelB") << "dataGroup" << QRect(16, 56, 0, 0) << "B";
-    QTest::newRow("labelC") << "dataGroup" << QRect(16, 88, 0, 0) << "C";
-    QTest::newRow("editA") << "dataGroup" << QRect(40, 24, 49, 21) << "";
-    QTest::newRow("editB") << "dataGroup" << QRect(40, 56, 49, 21) << "";
-    QTest::newRow("editC") << "dataGroup" << QRect(40, 88, 49, 21) << "";
-    QTest::newRow("targetsGroup") << "centralwidget" << QRect(120, 0, 153, 129) << "Цели";
-    QTest::newRow("copLabel") << "targetsGroup" << QRect(12, 28, 0, 0) << "СОР =  ";
-    QTest::newRow("opLabel") << "targetsGroup" << QRect(11, 52, 0, 0) << "ОР =  ";
-    QTest::newRow("xopLabel") << "targetsGroup" << QRect(12, 76, 0, 0) << "ХОР =  ";
+    for (const ControlLayout& control : Layout("calculator").controls) {
+      const QRect geometry = control.kind == QLatin1String("label")
+                                 ? QRect(control.rect.topLeft(), QSize(0, 0))
+                                 : control.rect;
+      QTest::newRow(qPrintable(control.name))
+          << (control.parent.isEmpty() ? QStringLiteral("centralwidget") : control.parent)
+          << geometry << control.text;
+    }
   }
   void separatorOfLocale_data() {
     QTest::addColumn<QLocale>("locale");
@@ -143,11 +140,12 @@ class CalculatorWindowTest : public QObject {
   }
 
   void windowIsFixedGreyAndInItsFont() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Расчет уровней Кастерби"));
-    QCOMPARE(form->centralWidget()->size(), QSize(279, 200));
+    const WindowLayout layout = Layout("calculator");
+    QCOMPARE(form->windowTitle(), layout.caption);
+    QCOMPARE(form->centralWidget()->size(), layout.client);
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->size(), form->minimumSize());
-    QCOMPARE(form->size().height(), form->menuBar()->height() + 200);
+    QCOMPARE(form->size().height(), form->menuBar()->height() + layout.client.height());
     // Centred on the desktop; the offscreen platform draws no frame.
     const QRect desktop = form->screen()->virtualGeometry();
     QCOMPARE(form->geometry().center(), desktop.center());

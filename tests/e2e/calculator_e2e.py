@@ -7,7 +7,7 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (TITLE, accessible_app, caption, check, click, client_geometry,
+from e2e_helpers import (LAYOUT, TITLE, accessible_app, caption, check, click, client_geometry,
                          close_with_alt_f4, find, outer_frame, poll, results, run, run_session,
                          wait_for, windows_named, xdotool)
 
@@ -38,7 +38,7 @@ def use_the_calculator(app):
     bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     _, client_top, width, height = client_geometry(window)
     under_bar = client_top + height - (bar.y + bar.height)
-    check(width == 279 and under_bar == 200,
+    check([width, under_bar] == LAYOUT["calculator"]["client"],
           f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
 
     fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")

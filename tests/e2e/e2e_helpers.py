@@ -1,5 +1,7 @@
-"""What the end-to-end tests share: waiting, X11 and AT-SPI helpers."""
+"""What the end-to-end tests share: waiting, X11 and AT-SPI helpers, and
+what the windows' forms must say (tests/behaviour/layout.json)."""
 
+import json
 import os
 import subprocess
 import sys
@@ -7,7 +9,11 @@ import time
 
 import pyatspi
 
-TITLE = "Расчет уровней Кастерби"
+LAYOUT_FILE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
+                           "layout.json")
+with open(LAYOUT_FILE, encoding="utf-8") as layout_file:
+    LAYOUT = json.load(layout_file)["windows"]
+TITLE = LAYOUT["calculator"]["caption"]
 failures = []
 
 
