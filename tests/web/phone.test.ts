@@ -182,6 +182,25 @@ for (const view of views) {
   });
 }
 
+test.describe('a window minimised on a phone', () => {
+  test.use({ viewport: { width: 375, height: 667 }, hasTouch: true, isMobile: true });
+
+  test('is its caption across the top of the view, and comes back filling it', async ({ page, server }) => {
+    await openCalculator(page, server.url);
+    for (const window of secondaryWindows.filter(({ id }) => id !== 'aboutWindow')) {
+      for (const opener of window.opener) await page.tap(opener);
+      await page.tap(`#${window.id} .minimise`);
+      expect(await boxOf(page, `#${window.id}`), `${window.id} minimised`).toEqual({ x: 0, y: 0, width: 375, height: 44 });
+      expect(await page.isVisible(`#${window.id} > .client`)).toBe(false);
+      // The calculator's menu and fields, under it, still take a tap.
+      expect(await takesATap(page, '#helpMenuButton')).toBe(true);
+      await page.tap(`#${window.id} .minimise`);
+      expect(await boxOf(page, `#${window.id}`), `${window.id} restored`).toEqual({ x: 0, y: 0, width: 375, height: 667 });
+      await page.tap(`#${window.id} .close`);
+    }
+  });
+});
+
 test.describe('a level too long for its group on a phone', () => {
   test.use({ viewport: { width: 568, height: 320 }, hasTouch: true, isMobile: true, locale: 'en-US' });
 
