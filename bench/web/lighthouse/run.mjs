@@ -6,7 +6,7 @@
 // Prints a table of the medians and each run's scores, and what each run
 // found short of full marks. Needs tests/web's packages and this folder's
 // (npm ci in both).
-//   node bench/web/lighthouse/run.mjs [RUNS]   (3)
+//   node bench/web/lighthouse/run.mjs [RUNS [ROOT]]   (3, build/web)
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -16,6 +16,8 @@ import lighthouse, { desktopConfig } from 'lighthouse';
 import { chromiumOptions, serve } from '../../../tests/web/browser.mjs';
 
 const runs = Number(argv[2] ?? 3);
+// Another build of the page, such as an older release's, to compare with.
+const root = argv[3];
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
 const profiles = [
   { name: 'mobile', config: undefined },
@@ -62,7 +64,7 @@ async function startChromium() {
   return { port, stop };
 }
 
-const server = await serve();
+const server = await serve(root);
 const scores = Object.fromEntries(profiles.map(({ name }) => [name, []]));
 try {
   for (const profile of profiles) {
