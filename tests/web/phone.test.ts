@@ -40,7 +40,9 @@ function measure(page: Page): Promise<Measured> {
       !element.closest('[hidden], .secondary[hidden]') &&
       (!element.closest('dialog') || (element.closest('dialog') as HTMLDialogElement).open);
     const name = (element: Element) =>
-      element.id ? `#${element.id}` : `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} in #${element.closest('[id]')?.id}`;
+      element.id
+        ? `#${element.id}`
+        : `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} in #${element.closest('[id]')?.id}`;
     const texts: Measured['texts'] = [];
     for (const element of document.body.querySelectorAll('*')) {
       if (!shown(element)) continue;
@@ -128,7 +130,8 @@ for (const view of views) {
     test('shows every window legible, thumb-sized and inside the view', async ({ page, server }) => {
       const { width, height } = view.viewport;
       await openCalculator(page, server.url);
-      expect(await page.evaluate(() => matchMedia((document.getElementById('phoneStyle') as HTMLLinkElement).media).matches)).toBe(true);
+      const phoneRule = () => matchMedia((document.getElementById('phoneStyle') as HTMLLinkElement).media).matches;
+      expect(await page.evaluate(phoneRule)).toBe(true);
       expect(await boxOf(page, '#calculator')).toEqual({ x: 0, y: 0, width, height });
       expect(await shortfalls(page), 'at start').toEqual([]);
       // The controls in the desktop's order: the data, then the targets,
@@ -174,7 +177,8 @@ for (const view of views) {
       await page.waitForSelector('#errorBox[open]');
       expect(await shortfalls(page), 'with the error box open').toEqual([]);
       const box = await boxOf(page, '#errorBox');
-      expect(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height, 'the error box fits the view').toBe(true);
+      const fits = box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
+      expect(fits, 'the error box fits the view').toBe(true);
       expect(await takesATap(page, '#errorOk')).toBe(true);
       await page.tap('#errorOk');
       expect(await page.$eval('#errorBox', (dialog: HTMLDialogElement) => dialog.open)).toBe(false);

@@ -105,8 +105,11 @@ try {
 }
 
 // Times in seconds to a tenth, as Lighthouse shows them; the layout shift bare.
-const metricText = (id, value) =>
-  id === 'cumulative-layout-shift' ? value.toFixed(3) : id === 'total-blocking-time' ? `${Math.round(value)} ms` : `${(value / 1000).toFixed(1)} s`;
+function metricText(id, value) {
+  if (id === 'cumulative-layout-shift') return value.toFixed(3);
+  if (id === 'total-blocking-time') return `${Math.round(value)} ms`;
+  return `${(value / 1000).toFixed(1)} s`;
+}
 const heads = [...categories, ...metrics.map(([, short]) => short)];
 console.log(`\n| Profile | ${heads.join(' | ')} |`);
 console.log(`| --- |${' --- |'.repeat(heads.length)}`);
