@@ -170,18 +170,27 @@ for (const view of views) {
         expect(await page.isVisible(`#${window.id}`)).toBe(false);
       }
 
-      await page.$eval('#editB', (field: HTMLInputElement) => {
-        field.value = '12a';
-      });
-      await page.tap('#calculateButton');
-      await page.waitForSelector('#errorBox[open]');
-      expect(await shortfalls(page), 'with the error box open').toEqual([]);
-      const box = await boxOf(page, '#errorBox');
-      const fits = box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
-      expect(fits, 'the error box fits the view').toBe(true);
-      expect(await takesATap(page, '#errorOk')).toBe(true);
-      await page.tap('#errorOk');
-      expect(await page.$eval('#errorBox', (dialog: HTMLDialogElement) => dialog.open)).toBe(false);
+      // A short message, and a long one (a whole pasted field) in the
+      // scrolled box of the widest size.
+      for (const refused of ['12a', `${'1'.repeat(3000)}x`]) {
+        await page.$eval(
+          '#editB',
+          (field: HTMLInputElement, text) => {
+            field.value = text;
+          },
+          refused,
+        );
+        await page.tap('#calculateButton');
+        await page.waitForSelector('#errorBox[open]');
+        const what = `the error box for ${refused.length} characters`;
+        expect(await shortfalls(page), what).toEqual([]);
+        const box = await boxOf(page, '#errorBox');
+        const fits = box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
+        expect(fits, `${what} fits the view`).toBe(true);
+        expect(await takesATap(page, '#errorOk'), `${what}: OK takes a tap`).toBe(true);
+        await page.tap('#errorOk');
+        expect(await page.$eval('#errorBox', (dialog: HTMLDialogElement) => dialog.open)).toBe(false);
+      }
     });
   });
 }
