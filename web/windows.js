@@ -8,6 +8,8 @@ const calculateButton = byId('calculateButton');
 const fields = [byId('editA'), byId('editB'), byId('editC')];
 
 export const calculator = byId('calculator');
+// The phone's layout, by the rule that links its style sheet (index.html).
+export const phoneLayout = matchMedia(byId('phoneStyle').media);
 export const secondaries = [...document.querySelectorAll('.secondary')];
 // The control each window gives the focus to when it is activated.
 const firstFocus = new Map([
@@ -156,8 +158,13 @@ export function setupWindows() {
   }
   byId('closeButton').addEventListener('click', () => closeWindow(byId('aboutWindow')));
   const centred = (length, size) => Math.floor((length - size) / 2);
-  const [width, height] = viewSize();
-  placeWindow(calculator, centred(width, calculator.offsetWidth), centred(height, calculator.offsetHeight));
+  const centreCalculator = () => {
+    const [width, height] = viewSize();
+    placeWindow(calculator, centred(width, calculator.offsetWidth), centred(height, calculator.offsetHeight));
+  };
+  centreCalculator();
+  // A phone turned into a tablet's view, or back: the calculator changes size.
+  phoneLayout.addEventListener('change', centreCalculator);
   globalThis.addEventListener('resize', () => {
     for (const frame of [calculator, ...secondaries]) if (!frame.hidden) keepInView(frame);
   });
