@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -152,7 +154,8 @@ X11Place ListenAsX11(X11Way way) {
     place.display = "127.0.0.1:" + QByteArray::number(port - kX11TcpPort);
     return place;
   }
-  ::mkdir("/tmp/.X11-unix", 01777);
+  // Where X servers put their sockets, made as they make it where none ran.
+  if (::mkdir("/tmp/.X11-unix", 01777) == 0) ::chmod("/tmp/.X11-unix", 01777);
   for (int number = 3000 + int(::getpid() % 3000); number < 9000; ++number) {
     const std::string path = kX11SocketBase + std::to_string(number);
     if (!UnixNameFree(path, true) || !UnixNameFree(path, false)) continue;
