@@ -8,11 +8,12 @@
 // the figures are the widgets' and the calculation's, not the transfer's.
 // Prints one line: the mode, the size, the seconds to paste (until the
 // field is drawn again), to type one more key after it, from the click to
-// the box drawn (-1 with --no-box: Qt's own box lays the whole message out
-// as one label, which takes 40 s for a million characters), and the peak
+// the box drawn, each elapsed and (in brackets) of processor time (-1 with --no-box: Qt's own box
+// lays the whole message out as one label, which takes 40 s for a million characters), and the peak
 // resident memory in MiB. With --commits: the seconds an input method's
 // commit of 2,000, 20,000 and 60,000 digits takes, until the field is drawn.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,12 +56,37 @@ void Settle() {
   }
 }
 
-double Seconds(const std::function<void()>& work) {
-  QElapsedTimer clock;
-  clock.start();
+// The process's processor time in seconds, all threads: on a loaded machine
+// the elapsed time mostly measures the others.
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Elapsed and processor seconds of one step.
+struct Span {
+  double elapsed = -1;
+  double processor = -1;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() : processor_(ProcessorSeconds()) { clock_.start(); }
+  Span span() const {
+    return {double(clock_.nsecsElapsed()) / 1e9, ProcessorSeconds() - processor_};
+  }
+
+ private:
+  QElapsedTimer clock_;
+  double processor_;
+};
+
+Span Seconds(const std::function<void()>& work) {
+  const Stopwatch stopwatch;
   work();
   Settle();
-  return double(clock.nsecsElapsed()) / 1e9;
+  return stopwatch.span();
 }
 
 // A pasted field the calculation refuses: digits, then a letter.
@@ -75,11 +101,8 @@ QString PastedText(qsizetype characters) {
 // the dialog is then closed.
 class BoxClock : public QObject {
  public:
-  BoxClock() {
-    clock_.start();
-    qApp->installEventFilter(this);
-  }
-  double seconds() const { return seconds_; }
+  BoxClock() { qApp->installEventFilter(this); }
+  Span seconds() const { return seconds_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,7 +113,7 @@ class BoxClock : public QObject {
       auto* box = qobject_cast<QDialog*>(widget->window());
       // Runs once the whole box has been painted.
       QTimer::singleShot(0, box, [this, box] {
-        seconds_ = double(clock_.nsecsElapsed()) / 1e9;
+        seconds_ = stopwatch_.span();
         box->done(0);
       });
     }
@@ -98,15 +121,15 @@ class BoxClock : public QObject {
   }
 
  private:
-  QElapsedTimer clock_;
+  Stopwatch stopwatch_;
   bool seen_ = false;
-  double seconds_ = -1;
+  Span seconds_;
 };
 
 struct Figures {
-  double paste = 0;
-  double nextKey = 0;
-  double box = 0;
+  Span paste;
+  Span nextKey;
+  Span box;
 };
 
 Figures Measure(QLineEdit* field, QPushButton* button, const QString& pasted, bool box) {
@@ -131,20 +154,18 @@ Figures Measure(QLineEdit* field, QPushButton* button, const QString& pasted, bo
     BoxClock clock;
     QTest::mouseClick(button, Qt::LeftButton);
     figures.box = clock.seconds();
-  } else {
-    figures.box = -1;
   }
   return figures;
 }
 
 // An input method's commit of `characters` digits into the empty field.
-double CommitSeconds(QLineEdit* field, qsizetype characters) {
+Span CommitSeconds(QLineEdit* field, qsizetype characters) {
   field->clear();
   field->setFocus();
   Settle();
   QString digits(characters, u'0');
   for (qsizetype i = 0; i < characters; ++i) digits[i] = QChar(char16_t(u'1' + i % 9));
-  const double seconds = Seconds([field, &digits] {
+  const Span seconds = Seconds([field, &digits] {
     QInputMethodEvent commit;
     commit.setCommitString(digits);
     QApplication::sendEvent(field, &commit);
@@ -213,8 +234,9 @@ int main(int argc, char** argv) {
   if (commits) {
     inWindow([&](QLineEdit* field, QPushButton*) {
       for (const qsizetype characters : {2'000, 20'000, 60'000}) {
-        std::printf("%-10s commit of %6lld characters %8.3f s\n", argv[1],
-                    static_cast<long long>(characters), CommitSeconds(field, characters));
+        const Span span = CommitSeconds(field, characters);
+        std::printf("%-10s commit of %6lld characters %8.3f s (processor %8.3f s)\n", argv[1],
+                    static_cast<long long>(characters), span.elapsed, span.processor);
       }
     });
     return 0;
@@ -226,9 +248,10 @@ int main(int argc, char** argv) {
     figures = Measure(field, button, pasted, box);
   });
   std::printf(
-      "%-10s %4lld M  paste %8.3f s  next key %8.3f s  click to box %8.3f s  "
-      "peak %7.1f MiB (%7.1f before)\n",
-      argv[1], static_cast<long long>(megas), figures.paste, figures.nextKey, figures.box,
-      PeakMebibytes(), before);
+      "%-10s %4lld M  paste %8.3f s (%7.3f)  next key %8.3f s (%7.3f)  "
+      "click to box %8.3f s (%7.3f)  peak %7.1f MiB (%6.1f before)\n",
+      argv[1], static_cast<long long>(megas), figures.paste.elapsed, figures.paste.processor,
+      figures.nextKey.elapsed, figures.nextKey.processor, figures.box.elapsed,
+      figures.box.processor, PeakMebibytes(), before);
   return 0;
 }
