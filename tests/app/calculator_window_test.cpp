@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <algorithm>
 #include <memory>
 
 #include "captured_error_box.h"
-#include "core/target_levels.h"
+#include "mpfr_oracle.h"
 #include "program_windows.h"
 #include "qt_text.h"
 #include "result_label.h"
@@ -31,6 +33,25 @@ QString TextOf(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
   return {};
+}
+
+// What the three labels must read for the fields' texts, plain decimals
+// with the separator given, worked out by MPFR.
+QStringList MpfrLabels(const QStringList& fields, char separator) {
+  oracle::NumberText texts[3];
+  for (int i = 0; i < 3; ++i) {
+    oracle::NumberText& text = texts[i];
+    text.text = fields[i].toStdString();
+    text.grammatical = true;
+    text.mpfrText = text.text;
+    std::replace(text.mpfrText.begin(), text.mpfrText.end(), separator, '.');
+    text.mpfrText += "e0";
+    text.digitCount = std::size_t(std::count_if(text.text.begin(), text.text.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; }));
+  }
+  const oracle::ExpectedTargets expected =
+      oracle::ComputeExpectedTargets(texts[0], texts[1], texts[2], separator);
+  return QString::fromStdString(expected.outcome).split(u'|');
 }
 
 QString AccessibleText(QObject* object, QAccessible::Text kind) {
@@ -444,6 +465,23 @@ class CalculatorWindowTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("123"));
   }
 
+  // A long commit goes through the key filter whole and into the field as
+  // one edit: inserted character by character, the field was laid out
+  // again for each one, in a time that grew with the square of its length.
+  void aLongCommitGoesInAsOneEdit() {
+    constexpr int kDigits = 20000;
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("7"));
+    const QString digits(kDigits, u'3');
+    QInputMethodEvent commit;
+    commit.setCommitString("1,2" + digits + ",4e");
+    const QSignalSpy edits(edit, &QLineEdit::textEdited);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), "71,2" + digits + "4");
+    QCOMPARE(edits.count(), 1);
+  }
+
   void editingKeysKeepWorking() {
     QLineEdit* edit = Edit(1);
     Type(1, QStringLiteral("12,5"));
@@ -625,11 +663,8 @@ class CalculatorWindowTest : public QObject {
     windows.calculator->SetDecimalSeparator(char16_t(separator));
     for (int field = 1; field <= 3; ++field) Type(field, fields[field - 1]);
     Calculate();
-    const core::TargetTexts texts =
-        core::CalculateTargets(ToCore(Edit(1)->text()), ToCore(Edit(2)->text()),
-                               ToCore(Edit(3)->text()), char16_t(separator));
     QCOMPARE(Results(),
-             (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
+             MpfrLabels({Edit(1)->text(), Edit(2)->text(), Edit(3)->text()}, char(separator)));
 
     const auto* group = Control<QGroupBox>("targetsGroup");
     for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {

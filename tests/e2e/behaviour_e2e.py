@@ -8,21 +8,18 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check, failures,
-                         find, poll, run, start_openbox, wait_for, windows_named, xdotool)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check,
+                         event_barrier, failures, find, poll, run, start_openbox, wait_for,
+                         windows_named, xdotool)
 
 TABLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
                      "calculator.json")
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
         "Escape": "Escape", "Backspace": "BackSpace"}
-# Long enough for the program to take a key and redraw, so that an
-# expectation that nothing happened is not read before it could have.
-SETTLE = 0.15
 # Each result label by its prefix before and after the first calculation.
 LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
 # The keys that compose the table's n-th composed text: Qt's compose input
@@ -45,6 +42,15 @@ def compose_file(texts):
     return rules.name, keys
 
 
+def window_of(process):
+    """The calculator window of the process, once it is shown."""
+    for window in windows_named(TITLE):
+        if run("xprop", "-id", str(window), "_NET_WM_PID").split("=")[-1].strip() == str(
+                process.pid):
+            return window
+    return None
+
+
 def click(node):
     """Clicks the middle of the node. xdotool's --sync waits for the pointer
     to move, which it never does when it is there already."""
@@ -62,7 +68,7 @@ class Calculator:
         self.process = process
         self.compose_keys = compose_keys
         self.environment = environment
-        wait_for(lambda: windows_named(TITLE), "the calculator window")
+        self.window = wait_for(lambda: window_of(process), "the calculator window")
         self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
         self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
                                       f"field {name}") for name in ("A", "B", "C")}
@@ -129,9 +135,11 @@ class Calculator:
                                f"{extents.width}x{extents.height}+{extents.x}+{extents.y}",
                                "rgb:-"], check=True, capture_output=True).stdout
 
-    def reference_message_pixels(self, refused):
-        """The message as a calculator of its own draws it for that refused
-        text (pasted into A, with 1 in B and C), started beside this one."""
+    def drawn_as_refused(self, refused):
+        """Whether the message is drawn as a calculator of its own draws it
+        for that refused text (pasted into A, with 1 in B and C), started
+        beside this one; both boxes are read until they agree or time runs
+        out."""
         process = subprocess.Popen([sys.argv[1]], env=self.environment)
         try:
             reference = Calculator(process, self.compose_keys, self.environment)
@@ -140,8 +148,7 @@ class Calculator:
                          {"type": "1", "into": "C"}, {"click": "button"}):
                 reference.run(step)
             wait_for(reference.error_box, "the reference's error box", 5)
-            time.sleep(SETTLE)
-            return reference.message_pixels()
+            return poll(lambda: self.message_pixels() == reference.message_pixels(), 5)
         finally:
             process.kill()
             process.wait()
@@ -158,12 +165,14 @@ class Calculator:
             if expected.get("errorBox"):
                 expected["errorBox"] = dict(expected["errorBox"])
                 drawn_as_refused = expected["errorBox"].pop("drawnAsRefused", None)
-            time.sleep(SETTLE)
+            # Every step before has been handled: what did not happen by
+            # now never will, and what did may still be reaching the
+            # accessibility bus.
+            event_barrier(self.window)
             held = poll(lambda: self.shown(expected) == expected, 3)
             shown = self.shown(expected)
             if held and drawn_as_refused is not None:
-                drawn = self.message_pixels()
-                if drawn != self.reference_message_pixels(drawn_as_refused):
+                if not self.drawn_as_refused(drawn_as_refused):
                     shown["errorBox"]["drawnAsRefused"] = "something else"
                     return False, shown
             return held, shown
@@ -188,7 +197,8 @@ class Calculator:
             xdotool("key", *self.compose_keys[step["compose"]])
         else:
             raise ValueError(f"unknown step {step}")
-        time.sleep(SETTLE)
+        # The next step finds the window as this one left it.
+        event_barrier(self.window)
         return True, None
 
 

@@ -53,11 +53,15 @@ def use_the_calculator(app):
         xdotool("type", "--delay", "30", typed)
     # Keys with Alt or Super held are commands, and nothing takes these.
     click(fields[1])
-    xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma")
-    time.sleep(0.3)
-    check(fields[1].queryText().getText(0, -1) == "0,184",
+    # A digit after them is the barrier: once it shows, they have been
+    # handled, and whatever they typed would stand before it.
+    xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma", "9")
+    poll(lambda: fields[1].queryText().getText(0, -1).endswith("9"), 10)
+    check(fields[1].queryText().getText(0, -1) == "0,1849",
           f"Alt+minus, Super+a, Alt+Shift+5 and Alt+comma leave B as it was: "
-          f"{fields[1].queryText().getText(0, -1)}")
+          f"{fields[1].queryText().getText(0, -1)} (9 typed after them)")
+    xdotool("key", "BackSpace")
+    wait_for(lambda: fields[1].queryText().getText(0, -1) == "0,184", "the 9 deleted")
     click(button)
     expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
     check(poll(lambda: results(frame) == expected, 5),
