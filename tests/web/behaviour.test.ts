@@ -258,18 +258,30 @@ async function run(page: Page, step: Step, places: Map<WindowName, Place>): Prom
 }
 
 // The browser's language is its context's, so the rows go by language.
+// Rows that check the layout (the bar's) run on a phone's touch screen too.
 const rows = tables.flatMap(({ file, rows }) => rows.map((row) => ({ ...row, name: `${file}: ${row.name}` })));
 const locales = [...new Set(rows.map((row) => row.locale ?? 'ru-RU'))];
+const screens = [
+  { name: 'a 1600×1200 monitor', viewport: { width: 1600, height: 1200 }, touch: false, rows: () => true },
+  {
+    name: 'a 375×667 phone',
+    viewport: { width: 375, height: 667 },
+    touch: true,
+    rows: (row: Row) => row.steps.some((step) => step.expect?.bar),
+  },
+];
 
-for (const locale of locales) {
-  test.describe(`what the desktop shows, in ${locale}`, () => {
+for (const locale of locales) for (const screen of screens) {
+  test.describe(`what the desktop shows, in ${locale}, on ${screen.name}`, () => {
     test.use({
       locale,
-      viewport: { width: 1600, height: 1200 },
+      viewport: screen.viewport,
+      hasTouch: screen.touch,
+      isMobile: screen.touch,
       permissions: ['clipboard-read', 'clipboard-write'],
     });
 
-    for (const row of rows.filter((row) => (row.locale ?? 'ru-RU') === locale)) {
+    for (const row of rows.filter((row) => (row.locale ?? 'ru-RU') === locale && screen.rows(row))) {
       test(row.name, async ({ page, server }) => {
         test.skip(row.desktopOnly !== undefined, `desktop only: ${row.desktopOnly}`);
         await openCalculator(page, server.url);
