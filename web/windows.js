@@ -45,7 +45,9 @@ export function activate(frame) {
   raise(frame);
   const remembered = lastFocus.get(frame);
   const target = remembered?.checkVisibility() && !remembered.disabled ? remembered : firstFocus.get(frame);
-  target.focus({ preventScroll: false });
+  // A window reaching past the view's edge is raised where it is: the page
+  // never scrolls to show its control.
+  target.focus({ preventScroll: true });
 }
 
 export function showWindow(frame) {
@@ -54,10 +56,10 @@ export function showWindow(frame) {
     if (frame.dataset.placed) keepInView(frame);
     else placeWindow(frame, ...frame.dataset.place.split(' ').map(Number));
   }
-  // A minimised window stays minimised; it comes to the front.
+  // A minimised window stays minimised; it comes to the front, and the
+  // keyboard stays where it was, as on the desktop.
   if (frame.classList.contains('minimised')) {
     raise(frame);
-    frame.querySelector('.minimise').focus();
   } else {
     lastFocus.delete(frame);
     activate(frame);
@@ -139,6 +141,14 @@ export function setupWindows() {
   for (const frame of [calculator, ...secondaries]) {
     if (frame !== calculator) frame.tabIndex = -1;
     frame.addEventListener('pointerdown', () => raise(frame), { capture: true });
+    // A press anywhere in a window that does not have the keyboard, its
+    // caption say, activates it, as on a desktop window; a control pressed
+    // takes the keyboard itself.
+    frame.addEventListener('mousedown', (event) => {
+      if (frame.contains(document.activeElement) || event.target.closest('button, input, [tabindex="0"]')) return;
+      event.preventDefault();
+      activate(frame);
+    });
     frame.addEventListener('focusin', (event) => {
       raise(frame);
       if (frame === calculator ? tabCycle(frame).includes(event.target) : event.target !== frame) {

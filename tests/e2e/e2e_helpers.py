@@ -233,6 +233,44 @@ def start_openbox():
     return openbox
 
 
+def start_mutter():
+    """GNOME's window manager on the X server alone, without the rest of
+    its shell."""
+    mutter = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if not poll(window_manager_running, 60.0):
+        status = mutter.poll()
+        said = mutter.communicate(timeout=5)[1] if status is not None else "(still running)"
+        raise SystemExit(f"FAIL timed out waiting for mutter on {os.environ.get('DISPLAY')}: "
+                         f"exit status {status}, said {said!r}")
+    return mutter
+
+
+# The window managers the program is tried under, by name.
+WINDOW_MANAGERS = {"openbox": start_openbox, "mutter": start_mutter}
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the frame the window manager put round
+    the window; None until it has framed it."""
+    extents = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    return left, right, top, bottom
+
+
+def close_box_point(window_manager, window):
+    """Where the window manager draws the window's close box: at the right
+    end of the title bar under both, openbox's a small box 11 pixels from the
+    frame's edge, mutter's as tall as its title bar."""
+    x, y, width, _ = outer_frame(window)
+    if window_manager == "mutter":
+        top = frame_extents(window)[2]
+        return x + width - top // 2, y + top // 2
+    return x + width - 11, y + 10
+
+
 def start_program(program):
     """Starts openbox, then the program; returns both processes."""
     openbox = start_openbox()

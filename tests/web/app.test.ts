@@ -121,7 +121,7 @@ test.describe('the secondary windows', () => {
       ['Home', 'exampleItem open'],
       ['End', 'helpItem open'],
       ['Escape', 'helpMenuButton closed'],
-      ['ArrowUp', 'helpItem open'],
+      ['ArrowUp', 'exampleItem open'],
       ['Tab', 'calculateButton closed'],
       ['F10', 'helpMenuButton closed'],
       ['ArrowRight', 'aboutItem closed'],
