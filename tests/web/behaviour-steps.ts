@@ -6,12 +6,19 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { expect } from '@playwright/test';
 import { waitForEngineCalculator, type EnginePage } from './engines.mjs';
 
-export type Control = 'button' | 'A' | 'B' | 'C' | 'OK';
+export type Control = string;
+export type WindowName = 'calculator' | 'example' | 'help' | 'about';
+type WindowState = 'shown' | 'minimised' | 'hidden';
 export interface Expectation {
   fields?: string[];
   labels?: (string | null)[];
   focus?: Control;
   errorBox?: { caption: string; message: string; drawnAsRefused?: string } | null;
+  dropDown?: boolean;
+  windows?: Partial<Record<WindowName, WindowState>>;
+  active?: WindowName | 'nothing';
+  unmoved?: WindowName[];
+  bar?: { order: string[]; side: 'left' | 'right' };
 }
 export interface Step {
   type?: string;
@@ -21,20 +28,30 @@ export interface Step {
   paste?: string;
   clear?: 'A' | 'B' | 'C';
   compose?: string;
+  clickCaption?: WindowName;
+  closeBox?: WindowName;
+  minimise?: WindowName;
+  restore?: WindowName;
+  drag?: WindowName;
+  by?: [number, number];
   expect?: Expectation;
 }
 export interface Row {
   name: string;
+  locale?: string;
+  desktopOnly?: string;
   steps: Step[];
 }
 
-// Every table in tests/behaviour/, by file name.
+// Every table in tests/behaviour/, by file name: the files that hold rows
+// (the others there are data, as layout.json).
 export function behaviourTables(): { file: string; rows: Row[] }[] {
   const folder = new URL('../behaviour/', import.meta.url);
   return readdirSync(folder)
     .filter((file) => file.endsWith('.json'))
     .sort()
-    .map((file) => ({ file, rows: JSON.parse(readFileSync(new URL(file, folder), 'utf8')).rows }));
+    .map((file) => ({ file, rows: (JSON.parse(readFileSync(new URL(file, folder), 'utf8')) as { rows?: Row[] }).rows }))
+    .filter((table): table is { file: string; rows: Row[] } => table.rows !== undefined);
 }
 
 // The steps an engine's driver cannot take, and why; a row with one is
@@ -51,6 +68,7 @@ const untakeable: Record<string, Partial<Record<keyof Step, string>>> = {
 
 // Why the engine cannot run the row, or null.
 export function whyNotRun(engine: string, row: Row): string | null {
+  if (row.desktopOnly !== undefined) return `desktop only: ${row.desktopOnly}`;
   for (const step of row.steps) {
     for (const [kind, reason] of Object.entries(untakeable[engine] ?? {})) {
       if (kind in step) return `${kind} step ${JSON.stringify(step)}: ${reason}`;
@@ -59,32 +77,106 @@ export function whyNotRun(engine: string, row: Row): string | null {
   return null;
 }
 
+// The controls by the table's names: the calculator's, the error box's, the
+// menu's items and the other windows' buttons by their texts.
 const selectors: Record<Control, string> = {
   button: '#calculateButton',
   A: '#editA',
   B: '#editB',
   C: '#editC',
   OK: '#errorOk',
+  Помощь: '#helpMenuButton',
+  'О программе': '#aboutItem',
+  'Пример 1': '#exampleItem',
+  'Пример 2': '#helpItem',
+  'Открыть пример': '#openExampleButton',
+  Закрыть: '#closeButton',
 };
-const keys = new Set(['Tab', 'Shift+Tab', 'Enter', 'Space', 'Escape', 'Backspace']);
+const frames: Record<WindowName, string> = {
+  calculator: '#calculator',
+  example: '#exampleWindow',
+  help: '#helpWindow',
+  about: '#aboutWindow',
+};
+const caption = (name: WindowName): string => `${frames[name]} > .title-bar`;
+// The table's key names in Playwright's, which every engine's page takes.
+const keys: Record<string, string> = {
+  Tab: 'Tab',
+  'Shift+Tab': 'Shift+Tab',
+  Enter: 'Enter',
+  Space: 'Space',
+  Escape: 'Escape',
+  Backspace: 'Backspace',
+  F10: 'F10',
+  Alt: 'Alt',
+  Up: 'ArrowUp',
+  Down: 'ArrowDown',
+  Left: 'ArrowLeft',
+  Right: 'ArrowRight',
+  '1': '1',
+  '2': '2',
+};
 
-// What the calculator shows, in the table's terms.
-async function shown(page: EnginePage): Promise<Required<Expectation>> {
-  return page.evaluate((ids: Record<string, string>) => {
-    const box = document.getElementById('errorBox') as HTMLDialogElement;
-    const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
-    return {
-      fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
-      labels: [...document.querySelectorAll('#results output')].map((label) => label.textContent),
-      focus: focused?.[0] ?? document.activeElement?.id ?? 'nothing',
-      errorBox: box.open
-        ? {
-            caption: document.getElementById('errorCaption')!.textContent!,
-            message: document.getElementById('errorMessage')!.textContent!,
-          }
-        : null,
-    };
-  }, selectors) as Promise<Required<Expectation>>;
+type Place = [number, number];
+// Where each window's frame is in the view: moved by a drag or by the page
+// scrolling alike.
+export type Places = Map<WindowName, Place>;
+const placeOf = (page: EnginePage, name: WindowName): Promise<Place> =>
+  page.evaluate((selector: string) => {
+    const box = document.querySelector(selector)!.getBoundingClientRect();
+    return [box.x, box.y];
+  }, frames[name]) as Promise<Place>;
+
+// The row's start: the calculator where it first showed.
+export async function startPlaces(page: EnginePage): Promise<Places> {
+  return new Map([['calculator', await placeOf(page, 'calculator')]]);
+}
+
+// What the page shows, in the table's terms; `places` holds where each
+// window was left.
+async function shown(page: EnginePage, places: Places): Promise<Required<Expectation>> {
+  const state = (await page.evaluate(
+    ({ ids, windows }: { ids: Record<string, string>; windows: Record<string, string> }) => {
+      const box = document.getElementById('errorBox') as HTMLDialogElement;
+      const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
+      const stateOf = (frame: HTMLElement) =>
+        frame.hidden ? 'hidden' : frame.classList.contains('minimised') ? 'minimised' : 'shown';
+      const active = Object.entries(windows).find(([, selector]) =>
+        document.querySelector(selector)!.contains(document.activeElement),
+      );
+      const bar = document.querySelector('.menu-bar')!.getBoundingClientRect();
+      const items = ['helpMenuButton', 'aboutItem']
+        .map((id) => document.getElementById(id)!)
+        .map((item) => ({ name: item.textContent!.trim(), box: item.getBoundingClientRect() }))
+        .sort((a, b) => a.box.x - b.box.x);
+      const leftGap = items[0].box.left - bar.left;
+      const rightGap = bar.right - items[items.length - 1].box.right;
+      return {
+        fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
+        labels: [...document.querySelectorAll('#results output')].map((label) => label.textContent),
+        focus: focused?.[0] ?? document.activeElement?.id ?? 'nothing',
+        errorBox: box.open
+          ? {
+              caption: document.getElementById('errorCaption')!.textContent!,
+              message: document.getElementById('errorMessage')!.textContent!,
+            }
+          : null,
+        dropDown: !document.getElementById('helpMenu')!.hidden,
+        windows: Object.fromEntries(
+          Object.entries(windows).map(([name, selector]) => [name, stateOf(document.querySelector(selector)!)]),
+        ),
+        active: active?.[0] ?? 'nothing',
+        bar: { order: items.map((item) => item.name), side: leftGap <= rightGap ? 'left' : 'right' },
+      };
+    },
+    { ids: selectors, windows: frames },
+  )) as Omit<Required<Expectation>, 'unmoved'>;
+  const unmoved: WindowName[] = [];
+  for (const [name, place] of places) {
+    const now = await placeOf(page, name);
+    if (now[0] === place[0] && now[1] === place[1]) unmoved.push(name);
+  }
+  return { ...state, unmoved };
 }
 
 // The error box's message as drawn.
@@ -124,14 +216,30 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
   if (expected.labels) result.labels = actual.labels.map((text, i) => (expected.labels![i] === null ? null : text));
   if (expected.focus) result.focus = actual.focus;
   if ('errorBox' in expected) result.errorBox = actual.errorBox;
+  if ('dropDown' in expected) result.dropDown = actual.dropDown;
+  if (expected.windows) {
+    result.windows = Object.fromEntries(Object.keys(expected.windows).map((name) => [name, actual.windows[name as WindowName]]));
+  }
+  if (expected.active) result.active = actual.active;
+  if (expected.unmoved) result.unmoved = expected.unmoved.filter((name) => actual.unmoved.includes(name));
+  if (expected.bar) result.bar = actual.bar;
   return result;
 }
 
-export async function runStep(page: EnginePage, step: Step): Promise<void> {
+// A third of the way along the window's caption, half way down it.
+async function onCaption(page: EnginePage, name: WindowName): Promise<[number, number]> {
+  return (await page.evaluate((selector: string) => {
+    const box = document.querySelector(selector)!.getBoundingClientRect();
+    return [box.width / 3, box.height / 2];
+  }, caption(name))) as [number, number];
+}
+
+export async function runStep(page: EnginePage, step: Step, places: Places): Promise<void> {
   if (step.expect) {
     const { drawnAsRefused, ...box } = step.expect.errorBox ?? {};
     const expected = step.expect.errorBox ? { ...step.expect, errorBox: box as Expectation['errorBox'] } : step.expect;
-    await expect.poll(async () => picked(await shown(page), expected), { timeout: 2000 }).toEqual(expected);
+    if (expected.unmoved?.some((name) => !places.has(name))) throw new Error('unmoved names a window never left anywhere');
+    await expect.poll(async () => picked(await shown(page, places), expected), { timeout: 2000 }).toEqual(expected);
     if (drawnAsRefused !== undefined) {
       expect(await messagePixels(page)).toEqual(await referenceMessagePixels(page, drawnAsRefused));
     }
@@ -142,10 +250,23 @@ export async function runStep(page: EnginePage, step: Step): Promise<void> {
     }
     await page.type(step.type);
   } else if (step.press) {
-    if (!keys.has(step.press)) throw new Error(`no such key in the table: ${step.press}`);
-    await page.press(step.press);
+    if (!(step.press in keys)) throw new Error(`no such key in the table: ${step.press}`);
+    await page.press(keys[step.press]);
   } else if (step.click) {
+    if (!(step.click in selectors)) throw new Error(`no such control in the table: ${step.click}`);
     await page.click(selectors[step.click]);
+  } else if (step.clickCaption) {
+    await page.clickAt(caption(step.clickCaption), await onCaption(page, step.clickCaption));
+  } else if (step.closeBox) {
+    await page.click(`${frames[step.closeBox]} .close`);
+  } else if (step.minimise || step.restore) {
+    // The same box minimises and restores.
+    await page.click(`${frames[(step.minimise ?? step.restore)!]} .minimise`);
+  } else if (step.drag && step.by) {
+    // By the caption, in small moves as a hand does; where the window ends
+    // up is where it was left.
+    await page.drag(caption(step.drag), await onCaption(page, step.drag), step.by);
+    places.set(step.drag, await placeOf(page, step.drag));
   } else if (step.paste !== undefined && step.into) {
     await paste(page, step.into, step.paste);
   } else if (step.clear) {

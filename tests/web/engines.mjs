@@ -27,7 +27,9 @@ export class Unsupported extends Error {}
  * @property {() => Promise<string>} url
  * @property {<T>(fn: (arg: any) => T | Promise<T>, arg?: any) => Promise<T>} evaluate
  * @property {(source: string) => Promise<void>} runScript  a script of the driver's own, past the page's policy
- * @property {(selector: string) => Promise<void>} click
+ * @property {(selector: string) => Promise<void>} click  a tap on a touch page
+ * @property {(selector: string, at: [number, number]) => Promise<void>} clickAt  a click (a tap on a touch page)
+ *   `at` pixels from the element's top-left corner
  * @property {(selector: string, from: [number, number], by: [number, number]) => Promise<void>} drag
  *   presses the mouse at `from` (pixels from the element's top-left corner), moves it by `by` in steps, releases it
  * @property {(key: string) => Promise<void>} press  Playwright's names: "Shift+Tab", "Control+V", "End"
@@ -44,7 +46,8 @@ export class Unsupported extends Error {}
  * @typedef {object} Engine
  * @property {string} name
  * @property {string} version
- * @property {(viewport?: { width: number, height: number }) => Promise<EnginePage>} newPage
+ * @property {(viewport?: { width: number, height: number }, options?: { touch?: boolean }) => Promise<EnginePage>} newPage
+ *   `touch`: a phone's touch screen, Chromium's only
  * @property {() => Promise<void>} close
  */
 
@@ -58,19 +61,21 @@ const splitKey = (key) => {
 /** @returns {Promise<Engine>} */
 async function launchChromium(language) {
   const browser = await chromium.launch(chromiumOptions);
-  const newPage = async (viewport = { width: 1280, height: 900 }) => {
+  const newPage = async (viewport = { width: 1280, height: 900 }, { touch = false } = {}) => {
     const context = await browser.newContext({
       locale: language,
       viewport,
+      hasTouch: touch,
+      isMobile: touch,
       permissions: ['clipboard-read', 'clipboard-write'],
     });
-    return chromiumPage(await context.newPage(), true);
+    return chromiumPage(await context.newPage(), true, touch);
   };
   return { name: 'chromium', version: browser.version(), newPage, close: () => browser.close() };
 }
 
 /** @param {import('playwright-core').Page} page */
-function chromiumPage(page, ownsContext) {
+function chromiumPage(page, ownsContext, touch = false) {
   return {
     engine: 'chromium',
     playwright: page,
@@ -78,7 +83,10 @@ function chromiumPage(page, ownsContext) {
     url: async () => page.url(),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     runScript: async (source) => void (await page.evaluate(source)),
-    click: (selector) => page.click(selector),
+    // On a touch screen a click is a finger's tap, as its user gives it.
+    click: (selector) => (touch ? page.tap(selector) : page.click(selector)),
+    clickAt: (selector, [x, y]) =>
+      touch ? page.locator(selector).tap({ position: { x, y } }) : page.locator(selector).click({ position: { x, y } }),
     drag: async (selector, [x, y], [dx, dy]) => {
       const box = await page.locator(selector).boundingBox();
       if (!box) throw new Error(`${selector} is not shown`);
@@ -102,7 +110,7 @@ function chromiumPage(page, ownsContext) {
       await page.setViewportSize({ width, height });
       return { width, height };
     },
-    sibling: async () => chromiumPage(await page.context().newPage(), false),
+    sibling: async () => chromiumPage(await page.context().newPage(), false, touch),
     close: () => (ownsContext ? page.context().close() : page.close()),
   };
 }
@@ -123,7 +131,8 @@ async function launchFirefox(language) {
       'dom.events.testing.asyncClipboard': true,
     },
   });
-  const newPage = async (viewport = { width: 1280, height: 900 }) => {
+  const newPage = async (viewport = { width: 1280, height: 900 }, { touch = false } = {}) => {
+    if (touch) throw new Unsupported('touch screens are emulated in Chromium only');
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(viewport);
@@ -151,6 +160,7 @@ function firefoxPage(page, context) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
+    clickAt: async (selector, [x, y]) => (await element(selector)).click({ offset: { x, y } }),
     drag: async (selector, [x, y], [dx, dy]) => {
       const box = await (await element(selector)).boundingBox();
       if (!box) throw new Error(`${selector} is not shown`);
@@ -238,7 +248,7 @@ function startProcess(...args) {
 // end-to-end tests start it.
 function startXvfb() {
   return new Promise((resolve, reject) => {
-    const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
+    const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     xvfb.on('error', reject);
@@ -299,7 +309,8 @@ async function launchWebKit(language) {
     });
   };
   // Each page a session of its own: a fresh, ephemeral profile.
-  const newPage = async (viewport = { width: 1280, height: 900 }, driverIndex = 0) => {
+  const newPage = async (viewport = { width: 1280, height: 900 }, { touch = false } = {}, driverIndex = 0) => {
+    if (touch) throw new Unsupported('touch screens are emulated in Chromium only');
     const driver = await new Builder()
       .usingServer(await driverServer(driverIndex))
       .withCapabilities({
@@ -307,7 +318,7 @@ async function launchWebKit(language) {
         'webkitgtk:browserOptions': { binary: kMiniBrowser, args: ['--automation'] },
       })
       .build();
-    const page = webkitPage(driver, setClipboard, (size) => newPage(size, driverIndex + 1));
+    const page = webkitPage(driver, setClipboard, (size) => newPage(size, {}, driverIndex + 1));
     await page.setViewport(viewport.width, viewport.height);
     return page;
   };
@@ -382,6 +393,15 @@ function webkitPage(driver, setClipboard, newPage) {
     browserVersion: async () => (await driver.getCapabilities()).get('browserVersion'),
     click: async (selector) => {
       await (await driver.findElement({ css: selector })).click();
+    },
+    // From the view's corner, as the drag below.
+    clickAt: async (selector, [x, y]) => {
+      const box = await (await driver.findElement({ css: selector })).getRect();
+      await driver
+        .actions()
+        .move({ origin: 'viewport', x: Math.round(box.x + x), y: Math.round(box.y + y) })
+        .click()
+        .perform();
     },
     // From the view's corner: the element moves as it is dragged.
     drag: async (selector, [x, y], [dx, dy]) => {
