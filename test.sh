@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
-  cross-targets web
+  cross-targets web other-release
 
 for preset in release asan; do
   echo "=== $preset"

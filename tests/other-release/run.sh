@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The calculator's windows on Debian 12 (this machine, PROGRAM) and on
+# Debian 13 (the package DEB installed into a root made by debootstrap, see
+# in-root.sh), each saved by capture_windows.py and compared pixel for pixel
+# by compare_windows.py: the program must look the same on the Qt of both.
+# The pictures and the differing pixels go to OUT/{bookworm,trixie,differences}.
+# Needs root or sudo for debootstrap and chroot; the program itself runs as an
+# ordinary user on both sides. Exit status 77 (skipped) on any other release.
+#   tests/other-release/run.sh DEB PROGRAM OUT
+set -euo pipefail
+(($# == 3)) || { echo "usage: $0 DEB PROGRAM OUT" >&2; exit 2; }
+here=$(dirname "$(realpath "$0")")
+deb=$(realpath "$1") program=$(realpath "$2") out=$(realpath -m "$3")
+
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [[ $codename != bookworm ]]; then
+  echo "skipped: this check runs on Debian 12 (bookworm), not on '$codename'"
+  exit 77
+fi
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo --non-interactive)
+
+rm -rf "$out"
+mkdir -p "$out"
+"$here/../e2e/run_e2e.sh" "$here/capture_windows.py" "$program" 1600x1200 "$out/bookworm"
+"${sudo[@]}" "$here/in-root.sh" "$deb" "$out/trixie"
+python3 "$here/compare_windows.py" "$out/bookworm" "$out/trixie" "$out/differences"
