@@ -1,9 +1,8 @@
 #include "window_style.h"
 
 #include <qdrawutil.h>
-#include <QIconEngine>
+#include <QIcon>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOption>
 #include <algorithm>
 
@@ -145,49 +144,35 @@ void DrawScrollBar(const QStyleOptionSlider& bar, QPainter* painter) {
   }
 }
 
-// The error icon: a red disc with a white cross, drawn for each size asked
-// so that it is sharp at every pixel ratio.
-class ErrorIconEngine : public QIconEngine {
- public:
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    const qreal side = std::min(rect.width(), rect.height());
-    const QRectF square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2,
-                        side, side);
-    // Proportions of a 32-pixel icon: a disc of 28 with a pixel of room all
-    // round, and arms 12 long and 3.5 wide.
-    const qreal unit = side / 32;
-    const QColor disc = mode == QIcon::Disabled ? QColor(160, 160, 160) : QColor(228, 32, 42);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(disc);
-    painter->drawEllipse(square.adjusted(2 * unit, 2 * unit, -2 * unit, -2 * unit));
-    QPen cross(Qt::white, 3.5 * unit, Qt::SolidLine, Qt::FlatCap);
-    painter->setPen(cross);
-    const QPointF centre = square.center();
-    const qreal arm = 6 * unit;
-    painter->drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
-    painter->drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
-    painter->restore();
-  }
+// The error icon at one size in pixels: a red disc with a white cross. The
+// icon holds one picture for each common size at each pixel ratio, so that
+// every Qt picks one drawn for the size it shows rather than scaling one.
+QPixmap ErrorIconPixmap(int side) {
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Proportions of a 32-pixel icon: a disc of 28 with two pixels of room
+  // all round, and arms 12 long and 3.5 wide.
+  const qreal unit = side / 32.0;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(228, 32, 42));
+  painter.drawEllipse(QRectF(2 * unit, 2 * unit, 28 * unit, 28 * unit));
+  painter.setPen(QPen(Qt::white, 3.5 * unit, Qt::SolidLine, Qt::FlatCap));
+  const QPointF centre(side / 2.0, side / 2.0);
+  const qreal arm = 6 * unit;
+  painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+  painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+  return pixmap;
+}
 
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return scaledPixmap(size, mode, state, 1);
+QIcon ErrorIcon() {
+  QIcon icon;
+  for (const int side : {16, 20, 24, 32, 40, 48, 64, 80, 96, 128}) {
+    icon.addPixmap(ErrorIconPixmap(side));
   }
-
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                       qreal scale) override {
-    QPixmap pixmap(size * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, pixmap.rect(), mode, state);
-    painter.end();
-    pixmap.setDevicePixelRatio(scale);
-    return pixmap;
-  }
-
-  QIconEngine* clone() const override { return new ErrorIconEngine; }
-};
+  return icon;
+}
 
 }  // namespace
 
@@ -260,6 +245,6 @@ int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 QIcon WindowStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                 const QWidget* widget) const {
-  if (icon == SP_MessageBoxCritical) return QIcon(new ErrorIconEngine);
+  if (icon == SP_MessageBoxCritical) return ErrorIcon();
   return QProxyStyle::standardIcon(icon, option, widget);
 }

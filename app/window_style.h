@@ -9,7 +9,7 @@
 // - a scroll bar (the error box's long messages) is a flat groove with
 //   raised square buttons and a raised slider;
 // - the error icon of the message box is a red disc with a white cross,
-//   drawn here at any size and pixel ratio, 32 pixels by default.
+//   drawn here at each common size, 32 pixels by default.
 // Everything else is the style it wraps.
 
 #include <QProxyStyle>

@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (TITLE, accessible_app, click, client_geometry, find, poll, run,
+from e2e_helpers import (TITLE, accessible_frame, centre, client_geometry, find, poll, run,
                          run_session, wait_for, windows_named, xdotool)
 
 WORKED_EXAMPLE = ("0,05", "0,184", "0,074")
@@ -55,6 +55,13 @@ def shown(title):
     return found[0] if found else None
 
 
+def accessibility_scale(window, frame):
+    """Screen pixels per unit of the accessibility bus's coordinates: under a
+    scale factor Qt may give them in its own device-independent pixels."""
+    extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return round(client_geometry(window)[2] / extents.width * 4) / 4
+
+
 def pointer_away():
     xdotool("mousemove", "--sync", "0", "0")
 
@@ -62,8 +69,12 @@ def pointer_away():
 def capture(app):
     # Slow on a loaded machine: the first start in a fresh root builds caches.
     main = wait_for(lambda: shown(TITLE), "the calculator window", 60)
-    accessible = wait_for(lambda: accessible_app("kasterby-levels"), "the accessible application")
-    frame = wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
+    accessible, frame = wait_for(lambda: accessible_frame(app), "the accessible frame")
+    scale = accessibility_scale(main, frame)
+
+    def click(node):
+        x, y = centre(node)
+        xdotool("mousemove", "--sync", str(round(x * scale)), str(round(y * scale)), "click", "1")
     fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
               for n in ("A", "B", "C")]
     button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
@@ -93,9 +104,22 @@ def capture(app):
     xdotool("key", "Escape")
     wait_for(lambda: not showing_item("Пример 1"), "the drop-down to close", 5)
 
+    def typed(field, text):
+        return poll(lambda: field.queryText().getText(0, -1) == text, 5)
+
     for field, text in zip(fields, WORKED_EXAMPLE):
         click(field)
+        wait_for(lambda f=field: f.getState().contains(pyatspi.STATE_FOCUSED), "the field's focus")
         xdotool("type", "--delay", "30", text)
+        # On a loaded machine a typed key is now and then lost on the way
+        # (this is about pixels, not about typing): typed once more, over it.
+        if not typed(field, text):
+            print(f"info {field.queryText().getText(0, -1)!r} typed for {text!r}; again",
+                  flush=True)
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "30", text)
+            if not typed(field, text):
+                raise SystemExit(f"FAIL {field.queryText().getText(0, -1)!r} typed for {text!r}")
     click(button)
     if not poll(lambda: [find(frame, pyatspi.ROLE_LABEL, starts=p).name
                          for p in ("COP", "OP", "XOP")] == RESULTS, 5):

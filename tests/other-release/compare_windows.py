@@ -2,7 +2,8 @@
 pixel for pixel, region by region: each window's pictures must have the same
 size, and in each region no more pixels may differ than its budget. Writes a
 picture of each window's differing pixels (red) into the output directory.
-  compare_windows.py THIS OTHER DIFFERENCES
+  compare_windows.py THIS OTHER DIFFERENCES [SCALE]
+SCALE is the scale factor the windows were shown at (1).
 Every budget is zero: both releases draw the same controls with the same
 fonts, so any pixel that differs is a control drawn differently."""
 
@@ -49,7 +50,13 @@ def pixels(path):
     return int(size[0]), int(size[1]), data
 
 
-def regions(name, width, height):
+def regions(name, width, height, scale):
+    """The window's regions in its picture's pixels."""
+    return [(part, x * scale, y * scale, w * scale, h * scale)
+            for part, x, y, w, h in unscaled_regions(name, width // scale, height // scale)]
+
+
+def unscaled_regions(name, width, height):
     if name.startswith("calculator"):
         bar = height - FORM_HEIGHT
         found = [("menu-bar", 0, 0, width, bar)]
@@ -66,13 +73,13 @@ def regions(name, width, height):
     return REGIONS.get(name, [])
 
 
-def compare(name, this, other, out):
+def compare(name, this, other, out, scale):
     width, height, a = pixels(this)
     other_width, other_height, b = pixels(other)
     if (width, height) != (other_width, other_height):
         print(f"FAIL {name}: {width} x {height} here, {other_width} x {other_height} there")
         return False
-    parts = regions(name, width, height)
+    parts = regions(name, width, height, scale)
     counts = {part[0]: 0 for part in parts}
     counts["rest"] = 0
     mask = bytearray(width * height * 3)
@@ -101,12 +108,14 @@ def compare(name, this, other, out):
 
 def main():
     this, other, out = sys.argv[1:4]
+    scale = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     os.makedirs(out, exist_ok=True)
     names = sorted(os.path.splitext(f)[0] for f in os.listdir(this) if f.endswith(".png"))
     missing = [n for n in names if not os.path.exists(os.path.join(other, f"{n}.png"))]
     if not names or missing:
         raise SystemExit(f"FAIL pictures missing: {missing or 'all'}")
-    results = [compare(n, os.path.join(this, f"{n}.png"), os.path.join(other, f"{n}.png"), out)
+    results = [compare(n, os.path.join(this, f"{n}.png"), os.path.join(other, f"{n}.png"), out,
+                       scale)
                for n in names]
     if not all(results):
         raise SystemExit(f"FAIL {results.count(False)} of {len(results)} windows differ "

@@ -2,16 +2,19 @@
 # The root's half of run.sh (as root): installs the Debian package DEB into
 # a throw-away copy of a cached root of the other release, starts the program
 # there under Xvfb with openbox as an ordinary user, and saves its windows
-# (capture_windows.py) into OUT.
-#   tests/other-release/in-root.sh DEB OUT
+# (capture_windows.py) into OUT, on a screen of that size (1600x1200), with
+# the environment variables given (NAME=value) set for it.
+#   tests/other-release/in-root.sh DEB OUT [SCREEN [NAME=value...]]
 # The root is made by debootstrap from Debian's own packages, with the
 # package's dependencies and the tools of the end-to-end tests, and kept in
 # $KL_ROOT_CACHE (/var/cache/kasterby-levels) under a key of what went into
 # it; it is made again when the key changes or the root is incomplete.
 set -euo pipefail
-(($# == 2)) || { echo "usage: $0 DEB OUT" >&2; exit 2; }
+(($# >= 2)) || { echo "usage: $0 DEB OUT [SCREEN [NAME=value...]]" >&2; exit 2; }
 here=$(dirname "$(realpath "$0")")
 deb=$(realpath "$1") out=$(realpath -m "$2")
+screen=${3:-1600x1200}
+environment=("${@:4}")
 suite=${KL_OTHER_SUITE:-trixie}
 mirror=${KL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${KL_ROOT_CACHE:-/var/cache/kasterby-levels}
@@ -94,8 +97,8 @@ unshare --mount --propagation private -- bash -euc "
   in_root $run/merged env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq /opt/check/$(basename "$deb") >/dev/null
   in_root $run/merged runuser -u $user -- env -i HOME=/home/$user PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 /opt/check/e2e/run_e2e.sh /opt/check/capture_windows.py \
-    /usr/bin/kasterby-levels 1600x1200 /home/$user/windows
+    LANG=C.UTF-8 ${environment[*]@Q} /opt/check/e2e/run_e2e.sh /opt/check/capture_windows.py \
+    /usr/bin/kasterby-levels $screen /home/$user/windows
   in_root $run/merged dpkg-query -W -f '\${Package} \${Version}\n' 'libqt6core6*' |
     grep ' [0-9]' >$run/qt-version || true
   rm -rf '$out'
