@@ -245,6 +245,9 @@ int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 QIcon WindowStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                 const QWidget* widget) const {
-  if (icon == SP_MessageBoxCritical) return ErrorIcon();
+  if (icon == SP_MessageBoxCritical) {
+    if (errorIcon_.isNull()) errorIcon_ = ErrorIcon();
+    return errorIcon_;
+  }
   return QProxyStyle::standardIcon(icon, option, widget);
 }

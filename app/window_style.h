@@ -12,6 +12,7 @@
 //   drawn here at each common size, 32 pixels by default.
 // Everything else is the style it wraps.
 
+#include <QIcon>
 #include <QProxyStyle>
 
 class WindowStyle : public QProxyStyle {
@@ -30,4 +31,8 @@ class WindowStyle : public QProxyStyle {
                   const QWidget* widget = nullptr) const override;
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
+
+ private:
+  // Drawn once: each new icon would fill Qt's pixmap cache anew.
+  mutable QIcon errorIcon_;
 };
