@@ -107,9 +107,12 @@ def capture(app):
     def typed(field, text):
         return poll(lambda: field.queryText().getText(0, -1) == text, 5)
 
-    for field, text in zip(fields, WORKED_EXAMPLE):
+    def enter(field):
         click(field)
-        wait_for(lambda f=field: f.getState().contains(pyatspi.STATE_FOCUSED), "the field's focus")
+        wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the field's focus")
+
+    for field, text in zip(fields, WORKED_EXAMPLE):
+        enter(field)
         xdotool("type", "--delay", "30", text)
         # On a loaded machine a typed key is now and then lost on the way
         # (this is about pixels, not about typing): typed once more, over it.
@@ -141,9 +144,14 @@ def capture(app):
     for name, text in (("error-short", "12a"), ("error-wrapped", WRAPPED)):
         xdotool("windowactivate", "--sync", str(main))
         subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True, check=True)
-        click(fields[0])
+        enter(fields[0])
         xdotool("key", "End", "shift+Home", "shift+Insert")
-        wait_for(lambda t=text: fields[0].queryText().getText(0, -1) == t, f"{text!r} pasted", 5)
+        if not typed(fields[0], text):
+            print(f"info {fields[0].queryText().getText(0, -1)!r} pasted for {text!r}; again",
+                  flush=True)
+            xdotool("key", "End", "shift+Home", "shift+Insert")
+            if not typed(fields[0], text):
+                raise SystemExit(f"FAIL {text!r} not pasted")
         click(button)
         box = wait_for(lambda: windows_named(TITLE)[1:], "the error box")[0]
         pointer_away()

@@ -40,6 +40,7 @@ key=$( {
 in_root() {
   local root=$1
   shift
+  # shellcheck disable=SC2016 # expanded by the shell in the namespace
   unshare --mount --propagation private -- bash -euc '
     root=$1 debs=$2; shift 2
     mount -t proc proc "$root/proc"
@@ -53,6 +54,7 @@ in_root() {
 }
 
 ready() {
+  # shellcheck disable=SC2086 # a list of names
   [[ -f $root/.kasterby-levels-key && $(<"$root/.kasterby-levels-key") == "$key" ]] &&
     in_root "$root" dpkg-query -W $tools >/dev/null 2>&1 &&
     [[ -z $(in_root "$root" dpkg --audit 2>&1) ]]
@@ -81,7 +83,7 @@ if ! ready; then
 fi
 
 # Each run writes into an overlay of its own; the cached root stays as made.
-run=$(mktemp -d /var/tmp/kasterby-levels-$suite.XXXXXX)
+run=$(mktemp -d "/var/tmp/kasterby-levels-$suite.XXXXXX")
 trap 'rm -rf "$run"' EXIT
 mkdir "$run/upper" "$run/work" "$run/merged"
 mount_overlay="mount -t overlay overlay -o lowerdir=$root,upperdir=$run/upper,workdir=$run/work $run/merged"
