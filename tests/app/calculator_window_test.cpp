@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <memory>
 
 #include "captured_error_box.h"
@@ -444,6 +445,23 @@ class CalculatorWindowTest : public QObject {
     replace.setCommitString(QStringLiteral("-3"), -2, 2);
     QApplication::sendEvent(edit, &replace);
     QCOMPARE(edit->text(), QStringLiteral("123"));
+  }
+
+  // A long commit goes through the key filter whole and into the field as
+  // one edit: inserted character by character, the field was laid out
+  // again for each one, in a time that grew with the square of its length.
+  void aLongCommitGoesInAsOneEdit() {
+    constexpr int kDigits = 20000;
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("7"));
+    const QString digits(kDigits, u'3');
+    QInputMethodEvent commit;
+    commit.setCommitString("1,2" + digits + ",4e");
+    const QSignalSpy edits(edit, &QLineEdit::textEdited);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), "71,2" + digits + "4");
+    QCOMPARE(edits.count(), 1);
   }
 
   void editingKeysKeepWorking() {
