@@ -59,11 +59,14 @@ export async function loadCore(bytes) {
       core.kl_bare_texts();
       return readOutput().split('\n');
     },
-    // The character a field with that text receives for the key, or null.
-    filterKey(key, fieldText, separator) {
-      writeInput(fieldText);
-      const typed = core.kl_filter_key(key.charCodeAt(0), code(separator));
-      return typed < 0 ? null : String.fromCharCode(typed);
+    // What a field with that text receives of a text that arrives in one
+    // piece (a key, an input method's commit): the characters the key
+    // filter keeps, in order, backspaces among them. One call of the core,
+    // the field's text handed over once.
+    filterText(text, fieldText, separator) {
+      writeInput(fieldText + text);
+      core.kl_filter_text(fieldText.length, code(separator));
+      return readOutput();
     },
     // For the vectors: { bits: 20 hex digits } or { error: message }.
     parseBits(text, separator) {
