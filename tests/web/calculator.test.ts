@@ -105,15 +105,22 @@ test.describe('the separator of each language', () => {
   }
 });
 
-// Counts each call of the core's exports, from before the page's script runs.
+interface CoreWatch {
+  coreCalls?: Record<string, number>;
+  coreMemory?: WebAssembly.Memory;
+}
+
+// Counts each call of the core's exports, and keeps its memory at hand,
+// from before the page's script runs.
 async function countCoreCalls(page: Page): Promise<void> {
   await page.addInitScript(() => {
     const calls: Record<string, number> = {};
-    (window as Window & { coreCalls?: Record<string, number> }).coreCalls = calls;
+    (window as Window & CoreWatch).coreCalls = calls;
     const instantiate = WebAssembly.instantiate;
     // The page instantiates a compiled module, which gives the instance alone.
     WebAssembly.instantiate = (async (module: WebAssembly.Module, imports?: WebAssembly.Imports) => {
       const instance = await instantiate(module, imports);
+      (window as Window & CoreWatch).coreMemory = instance.exports.memory as WebAssembly.Memory;
       const exports: Record<string, unknown> = {};
       for (const [name, value] of Object.entries(instance.exports)) {
         exports[name] =
@@ -133,7 +140,7 @@ async function countCoreCalls(page: Page): Promise<void> {
 
 const takeCoreCalls = (page: Page): Promise<Record<string, number>> =>
   page.evaluate(() => {
-    const calls = (window as Window & { coreCalls?: Record<string, number> }).coreCalls!;
+    const calls = (window as Window & CoreWatch).coreCalls!;
     const taken = { ...calls };
     for (const name of Object.keys(calls)) delete calls[name];
     return taken;
@@ -198,4 +205,31 @@ test.describe('text that arrives in one piece', () => {
       expect(callsFor[1]).toEqual(callsFor[0]);
     });
   }
+});
+
+// A pasted field of megabytes that cannot be read: its text goes into the
+// core once and the message quotes it unit for unit, but the core does not
+// write the message out whole. It did, in four copies: 136 MB of memory for
+// a field of 10 MB, and seconds to read back.
+test.describe('a long refused text', () => {
+  test.use({ locale: 'ru-RU' });
+
+  test('is quoted whole without the core copying it', async ({ page }) => {
+    await countCoreCalls(page);
+    const units = 8 << 20;
+    const refused = await page.evaluate((length) => {
+      const memory = (window as Window & CoreWatch).coreMemory!;
+      const [a, b, c] = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id) as HTMLInputElement);
+      a.value = '1'.repeat(length - 1) + '\u202e';
+      b.value = '1';
+      c.value = '1';
+      const before = memory.buffer.byteLength;
+      document.getElementById('calculateButton')!.click();
+      const message = document.getElementById('errorMessage')!.textContent!;
+      return { grown: memory.buffer.byteLength - before, message: message === `'${a.value}' is not a valid floating point value.` };
+    }, units);
+    expect(refused.message).toBe(true);
+    // The three fields in UTF-16, and room to spare.
+    expect(refused.grown).toBeLessThan(3 * units);
+  });
 });
