@@ -2,16 +2,18 @@
 // <input>, a button and a <dialog> that shows the message, in the same
 // headless Chromium (build/web first, scripts/web.sh --build):
 // - typed text that arrives in one piece, 2,000 to 60,000 digits (an input
-//   method's commit, an on-screen keyboard's insertText): from the event to
-//   the next frame drawn; and a composition of 2,000 and 5,000 characters,
-//   which Chromium itself handles in time that grows with its square;
+//   method's commit, an on-screen keyboard's insertText), after one key
+//   typed and taken back: from the event to the next frame drawn; and a
+//   composition of 2,000 and 5,000 characters, which Chromium itself
+//   handles in time that grows with its square;
 // - a paste of 1, 10 and 100 MB of digits ending in an "x" (the worst text:
 //   the message quotes it whole): from Ctrl+V to the next frame drawn, then
 //   from the click on "Посчитать" (B and C hold "1") to the first frame drawn
 //   with the error box, and the renderer's peak memory (VmHWM), each size in
 //   a fresh browser, the clipboard filled from another process.
 // Prints the median of the runs and, for each, the ratio to the floor.
-//   node bench/web/large-text.mjs [RUNS] [--sizes 1,10,100] [--typed 2000,...]
+//   node bench/web/large-text.mjs [RUNS] [--sizes 1,10,100] [--typed 2000,...] [--composed 2000,...]
+// (an empty list leaves the cases out)
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -20,7 +22,7 @@ import { launch, serve, waitForCalculator, webRoot } from '../../tests/web/brows
 
 const option = (name, fallback) => {
   const at = argv.indexOf(name);
-  return (at < 0 ? fallback : argv[at + 1]).split(',').map(Number);
+  return (at < 0 ? fallback : argv[at + 1]).split(',').filter(Boolean).map(Number);
 };
 const runs = Number(argv[2] && !argv[2].startsWith('--') ? argv[2] : 3);
 const pasteSizes = option('--sizes', '1,10,100');
@@ -83,6 +85,14 @@ async function typed(browser, which, length, composed) {
   const page = await open(context, which);
   const text = '1'.repeat(length);
   const session = await context.newCDPSession(page);
+  // A key typed and taken back first: the first key of a page also pays for
+  // the browser's first number format and the module's first compile of the
+  // filter, tens of milliseconds that no length changes.
+  await session.send('Input.insertText', { text: '0' });
+  await page.$eval('#editA', (field) => {
+    field.value = '';
+    globalThis.arrived = null;
+  });
   if (composed) {
     await session.send('Input.imeSetComposition', { text, selectionStart: length, selectionEnd: length });
   }
