@@ -132,13 +132,17 @@ async function pasted(which, megabytes) {
 
     const context = await browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
     const page = await open(context, which);
-    await page.keyboard.press('Control+V');
-    const paste = await sinceArrival(page);
+    // A paste too large for the renderer ends it (100 MB on a bare <input>).
+    const crashed = new Promise((_, reject) => page.on('crash', () => reject(new Error('the renderer crashed'))));
+    crashed.catch(() => {});
+    const unlessCrashed = (step) => Promise.race([step, crashed]);
+    await unlessCrashed(page.keyboard.press('Control+V'));
+    const paste = await unlessCrashed(sinceArrival(page));
     if ((await page.$eval('#editA', (field) => field.value.length)) !== text.length) {
       throw new Error(`${which}: the paste did not arrive whole`);
     }
     // From the click to the first frame drawn after it, the box shown.
-    const box = await page.evaluate(async () => {
+    const box = await unlessCrashed(page.evaluate(async () => {
       const nextFrame = () => new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));
       document.getElementById('editB').value = '1';
       document.getElementById('editC').value = '1';
@@ -148,7 +152,7 @@ async function pasted(which, megabytes) {
       if (!document.getElementById('errorBox').open) throw new Error('no error box');
       await nextFrame();
       return performance.now() - start;
-    });
+    }));
     const shown = await page.$eval('#errorMessage', (message) => message.textContent.length);
     if (shown !== text.length + "'' is not a valid floating point value.".length) {
       throw new Error(`${which}: the box shows ${shown} units`);
@@ -185,8 +189,20 @@ try {
   row(['---', '---', '---', '---', '---', '---', '---', '---', '---', '---']);
   for (const megabytes of pasteSizes) {
     const results = { floor: [], page: [] };
-    for (let run = 0; run < runs; ++run) {
-      for (const which of ['floor', 'page']) results[which].push(await pasted(which, megabytes));
+    let failure = null;
+    for (let run = 0; run < runs && !failure; ++run) {
+      for (const which of ['floor', 'page']) {
+        try {
+          results[which].push(await pasted(which, megabytes));
+        } catch (error) {
+          failure = `${which}: ${error.message}`;
+          break;
+        }
+      }
+    }
+    if (failure) {
+      row([`${megabytes} MB`, failure]);
+      continue;
     }
     const cells = [`${megabytes} MB`];
     for (const key of ['paste', 'box', 'memory']) {
