@@ -30,7 +30,7 @@ const urlOf = (path) => new URL(path, scope).href;
 const keyOf = (path) => urlOf(path === kEntry ? `${kEntry}?${kRelease[kEntry]}` : path);
 // The hash a file must have: listed, or carried in its name (an older
 // release's file that a page it opened still asks for).
-const hashFor = (path) => kRelease[path] ?? /\.([0-9a-f]{16})\.\w+$/.exec(path)?.[1];
+const hashFor = (path) => (Object.hasOwn(kRelease, path) ? kRelease[path] : /\.([0-9a-f]{16})\.\w+$/.exec(path)?.[1]);
 // Pages this worker opened with its release, and those of them that have
 // not asked for a file yet.
 const ownPages = new Set();
