@@ -28,6 +28,16 @@ const fields = [byId('editA'), byId('editB'), byId('editC')];
 const labels = [byId('copLabel'), byId('opLabel'), byId('xopLabel')];
 const calculateButton = byId('calculateButton');
 
+// Deletes the selection, or the character before the cursor, as Backspace.
+function deleteBackward(field) {
+  let start = field.selectionStart;
+  const end = field.selectionEnd;
+  if (start === end && start > 0) {
+    start -= /[\uDC00-\uDFFF]/.test(field.value[start - 1]) && /[\uD800-\uDBFF]/.test(field.value[start - 2] ?? '') ? 2 : 1;
+  }
+  field.setRangeText('', start, end, 'end');
+}
+
 export function setupCalculator(core) {
   let knownSeparator = null;
   const separator = () => (knownSeparator ??= localeSeparator());
@@ -36,15 +46,17 @@ export function setupCalculator(core) {
     knownSeparator = null;
   });
 
-  // Typed and composed characters go through the key filter, each composed
-  // character as one typed; pasting, dropping and deleting are the field's
-  // own and the calculation reports what it cannot read. Enter in a field
-  // does nothing: the button is no default button.
+  // Typed and composed text goes through the key filter whole, as typed
+  // keys; pasting, dropping and deleting are the field's own and the
+  // calculation reports what it cannot read. What the filter keeps goes in
+  // as one edit, a backspace among it deleting as the key does. Enter in a
+  // field does nothing: the button is no default button.
   const insertTyped = (field, text) => {
-    for (const key of text) {
-      const typed = core.filterKey(key, field.value, separator());
-      if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
-    }
+    const runs = core.filterText(text, field.value, separator()).split('\b');
+    runs.forEach((run, i) => {
+      if (i > 0) deleteBackward(field);
+      if (run) field.setRangeText(run, field.selectionStart, field.selectionEnd, 'end');
+    });
   };
   for (const field of fields) {
     // Text without a key (an on-screen keyboard's word, a correction) too.

@@ -20,10 +20,12 @@ namespace {
 
 std::u16string input;
 std::u16string output;
-// Where the last error's message quotes the refused text, in units; a
-// negative start when it quotes nothing.
+// Where the last error's message quotes the refused text, in units (a
+// negative start when it quotes nothing), and where that text stands in the
+// input.
 std::int32_t quotedStart = -1;
 std::uint32_t quotedLength = 0;
+std::uint32_t quotedFrom = 0;
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -45,6 +47,9 @@ __attribute__((export_name("kl_output_length"))) std::uint32_t kl_output_length(
 // The three label texts for the fields A, B and C, which stand one after the
 // other in the input with the lengths given. Returns 0 and the texts joined
 // by '\n' in the output, or 1 and the error's message as the box shows it.
+// A message that quotes a field's text (kl_quoted_start) has the words
+// around the quote only: the text stands in the input already, at
+// kl_quoted_from, and a pasted field may run to megabytes.
 __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uint32_t aLength,
                                                                         std::uint32_t bLength,
                                                                         std::uint32_t cLength,
@@ -57,11 +62,15 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
       core::TryCalculateTargets(a, b, c, static_cast<char16_t>(separator));
   quotedStart = -1;
   quotedLength = 0;
+  quotedFrom = 0;
   switch (outcome.error) {
     case core::TargetsError::kConversion:
-      output = core::WithFullStop(core::ConversionError(outcome.refused).message());
+      // The message ends in its own words after the quote, so its full stop
+      // does not depend on the text quoted.
+      output = core::WithFullStop(core::ConversionError(std::u16string_view()).message());
       quotedStart = static_cast<std::int32_t>(core::ConversionError::quotedStart());
       quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
+      quotedFrom = static_cast<std::uint32_t>(outcome.refused.data() - fields.data());
       return 1;
     case core::TargetsError::kOverflow:
       output = core::WithFullStop(Widen(core::OverflowError().what()));
@@ -74,13 +83,15 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
 }
 
 // Where the message of the last failed calculation quotes the refused text
-// (a pasted field): its first unit, or -1 when it quotes none, and its length.
+// (a pasted field): the unit of the message it stands before, or -1 when it
+// quotes none; its length; and where it stands in the input.
 __attribute__((export_name("kl_quoted_start"))) std::int32_t kl_quoted_start() {
   return quotedStart;
 }
 __attribute__((export_name("kl_quoted_length"))) std::uint32_t kl_quoted_length() {
   return quotedLength;
 }
+__attribute__((export_name("kl_quoted_from"))) std::uint32_t kl_quoted_from() { return quotedFrom; }
 
 // The bare label texts ("COP = ", ...) joined by '\n' in the output.
 __attribute__((export_name("kl_bare_texts"))) void kl_bare_texts() {
