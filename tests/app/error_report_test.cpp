@@ -98,11 +98,12 @@ class ErrorReportTest : public QObject {
     const QString start(QChar(0x2068)), end(QChar(0x2069));
     QTest::newRow("right-to-left override")
         << QStringLiteral("\u202E1,5abc") << start + QStringLiteral("\u202E1,5abc") + end;
+    // The second line holds nothing that could turn its surroundings.
     QTest::newRow("right-to-left embedding, two lines")
-        << QStringLiteral("\u202B1\n2")
-        << start + QStringLiteral("\u202B1") + end + u'\n' + start + u'2' + end;
+        << QStringLiteral("\u202B1\n2") << start + QStringLiteral("\u202B1") + end + u'\n' + u'2';
+    // Closed too, then the box's own isolate.
     QTest::newRow("an isolate of its own, unclosed")
-        << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end;
+        << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end + end;
     QTest::newRow("left to right only: shown as it is")
         << QStringLiteral("1,5abc") << QStringLiteral("1,5abc");
     QTest::newRow("Hebrew") << QStringLiteral("\u05D0\u05D1")
