@@ -1,10 +1,11 @@
-"""The desktop's driver of the table of what a user sees in the calculator
-window (tests/behaviour/calculator.json), which the page's browser tests run
-too: each row on a freshly started program under Xvfb with openbox, typed
-and clicked with xdotool, read through the accessibility bus."""
+"""The desktop's driver of the tables of what a user sees (tests/behaviour/),
+which the page's browser tests run too: each row on a freshly started
+program under Xvfb with openbox, typed and clicked with xdotool, read
+through the accessibility bus."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -12,11 +13,11 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check, failures,
-                         find, poll, run, start_openbox, wait_for, windows_named, xdotool)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check,
+                         client_geometry, failures, find, outer_frame, poll, run, start_openbox,
+                         wait_for, windows_named, xdotool)
 
-TABLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
-                     "calculator.json")
+TABLES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
         "Escape": "Escape", "Backspace": "BackSpace"}
@@ -114,7 +115,20 @@ class Calculator:
                 label = self.message_label(box)
                 actual["errorBox"] = {"caption": box.name,
                                       "message": label.name if label else None}
+                actual["errorBox"] = error_box_shown(box, actual["errorBox"],
+                                                     expected["errorBox"] or {})
+        if "clipped" in expected:
+            actual["clipped"] = [None if want is None else self.clipped(prefixes)
+                                 for want, prefixes in zip(expected["clipped"], LABEL_PREFIXES)]
         return actual
+
+    def clipped(self, prefixes):
+        """Whether the label shows its text cut, with the whole text as its
+        tooltip (read as its description)."""
+        for prefix in prefixes:
+            node = find(self.frame, pyatspi.ROLE_LABEL, starts=prefix)
+            if node is not None:
+                return node.description == node.name
 
     def message_label(self, box=None):
         box = box or self.error_box()
@@ -163,7 +177,7 @@ class Calculator:
             shown = self.shown(expected)
             if held and drawn_as_refused is not None:
                 drawn = self.message_pixels()
-                if drawn != self.reference_message_pixels(drawn_as_refused):
+                if not drawn_alike(drawn, self.reference_message_pixels(drawn_as_refused)):
                     shown["errorBox"]["drawnAsRefused"] = "something else"
                     return False, shown
             return held, shown
@@ -173,11 +187,13 @@ class Calculator:
             xdotool("type", "--delay", "30", "--", step["type"])
         elif "press" in step:
             xdotool("key", KEYS[step["press"]])
+        elif "click" in step and step["click"] in ERROR_BOX_PLACES:
+            click_in_error_box(self, step["click"])
         elif "click" in step:
             click(self.control(step["click"]))
         elif "paste" in step:
-            subprocess.run(["xclip", "-selection", "clipboard"], input=step["paste"], text=True,
-                           check=True)
+            subprocess.run(["xclip", "-selection", "clipboard"],
+                           input=step["paste"] * step.get("times", 1), text=True, check=True)
             self.enter(step["into"])
             xdotool("key", "shift+Home", "shift+Insert")
         elif "clear" in step:
@@ -190,6 +206,81 @@ class Calculator:
             raise ValueError(f"unknown step {step}")
         time.sleep(SETTLE)
         return True, None
+
+
+def drawn_alike(drawn, reference):
+    """Whether two pictures of the message (RGB bytes) are of one size and no
+    pixel differs by more than half the range in a channel. A glyph set a
+    fraction of a pixel apart, where the text runs are cut differently, only
+    shades its edges otherwise; a glyph moved by a pixel or a word turned
+    around differs by the full contrast."""
+    return len(drawn) == len(reference) and all(
+        abs(x - y) <= 127 for x, y in zip(drawn, reference))
+
+
+# The places of the error box a step clicks besides its OK.
+ERROR_BOX_PLACES = ("message", "icon", "caption", "beside the box")
+
+
+def error_box_shown(box, shown, expected):
+    """The error box as the expectation names it: its caption and message,
+    and whether a scroll bar shows beside the message."""
+    if "scrolls" in expected:
+        shown["scrolls"] = any(
+            bar.getState().contains(pyatspi.STATE_SHOWING) for bar in
+            pyatspi.findAllDescendants(box, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_BAR))
+    return {key: value for key, value in shown.items() if key in expected}
+
+
+def click_in_error_box(calculator, place):
+    """Clicks the box's message, its icon, its caption (the frame's title bar)
+    or the calculator window beside it, or the screen where the box covers
+    the window."""
+    box = wait_for(calculator.error_box, "the error box", 5)
+    if place in ("message", "icon"):
+        labels = sorted(pyatspi.findAllDescendants(box, lambda n: n.getRole() in (
+            pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
+        click(labels[0] if place == "icon" else labels[-1])
+        return
+    window = wait_for(lambda: windows_named(TITLE)[1:], "the box window", 5)[0]
+    x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
+    if place == "caption":
+        top = client_geometry(window)[1] - y
+        point = (x + width // 2, y + top // 2)
+    else:
+        cx, cy, cwidth, cheight = wait_for(lambda: outer_frame(windows_named(TITLE)[0]),
+                                           "the calculator's frame", 5)
+        beside = [(px, py) for px in range(cx + 4, cx + cwidth, 8)
+                  for py in range(cy + 4, cy + cheight, 8)
+                  if not (x <= px < x + width and y <= py < y + height)]
+        point = beside[0] if beside else (2, 2)
+    xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
+    xdotool("click", "1")
+
+
+def bidi_rows(cases):
+    """The cases of bidi_isolation.json as rows: the refused text pasted
+    into A, 1 into B and C, and the box's message drawn as for the plain
+    text. Texts of several lines stay out: a field holds one."""
+    return [{"name": f"a refused text with {case['name']}", "steps": [
+        {"paste": case["refused"], "into": "A"}, {"type": "1", "into": "B"},
+        {"type": "1", "into": "C"}, {"click": "button"},
+        {"expect": {"errorBox": {
+            "caption": TITLE, "message": f"'{case['refused']}' is not a valid floating point value.",
+            "drawnAsRefused": case["drawnAs"]}, "focus": "OK"}}]}
+        for case in cases if not case.get("lines")]
+
+
+def load_rows():
+    rows = []
+    for name in ("calculator.json", "error_box.json"):
+        with open(os.path.join(TABLES, name), encoding="utf-8") as table:
+            rows += json.load(table)["rows"]
+    with open(os.path.join(TABLES, "bidi_isolation.json"), encoding="utf-8") as table:
+        rows += bidi_rows(json.load(table)["cases"])
+    # BEHAVIOUR_ROWS, a regular expression, picks rows by name.
+    only = re.compile(os.environ.get("BEHAVIOUR_ROWS", ""))
+    return [row for row in rows if only.search(row["name"])]
 
 
 def run_row(row, compose_rules, compose_keys):
@@ -220,8 +311,7 @@ def run_row(row, compose_rules, compose_keys):
 
 
 def main():
-    with open(TABLE, encoding="utf-8") as table:
-        rows = json.load(table)["rows"]
+    rows = load_rows()
     composed = list(dict.fromkeys(step["compose"] for row in rows for step in row["steps"]
                                   if "compose" in step))
     compose_rules, compose_keys = compose_file(composed)
