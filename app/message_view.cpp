@@ -37,17 +37,21 @@ bool EndsBlock(QChar unit) {
 }
 
 // Where a piece of at most `units` units from `start` ends: on a character
-// (grapheme) boundary, so that no character is drawn in halves; inside a
-// character longer than a piece (a letter with thousands of marks) between
-// two of its code points.
-qsizetype PieceEnd(QStringView line, QTextBoundaryFinder& graphemes, qsizetype start,
-                   qsizetype units) {
+// (grapheme) boundary, found in the few units around the cut, so that no
+// character is drawn in halves; inside a character longer than those (a
+// letter with hundreds of marks), between two of its code points.
+constexpr qsizetype kBoundaryWindow = 64;
+qsizetype PieceEnd(QStringView line, qsizetype start, qsizetype units) {
   qsizetype end = start + units;
   if (end >= line.size()) return line.size();
-  graphemes.setPosition(end);
+  const qsizetype from = std::max(start, end - kBoundaryWindow);
+  QTextBoundaryFinder graphemes(
+      QTextBoundaryFinder::Grapheme,
+      line.mid(from, std::min(end + kBoundaryWindow, line.size()) - from));
+  graphemes.setPosition(end - from);
   if (graphemes.isAtBoundary()) return end;
   const qsizetype previous = graphemes.toPreviousBoundary();
-  if (previous > start) return previous;
+  if (previous > 0) return from + previous;
   if (line[end].isLowSurrogate() && line[end - 1].isHighSurrogate()) --end;
   return end;
 }
@@ -67,10 +71,9 @@ Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units) {
     qsizetype lineEnd = lineStart;
     while (lineEnd < message.size() && !EndsBlock(message[lineEnd])) ++lineEnd;
     const QStringView line = QStringView(message).mid(lineStart, lineEnd - lineStart);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
     qsizetype start = 0;
     do {
-      const qsizetype end = PieceEnd(line, graphemes, start, units);
+      const qsizetype end = PieceEnd(line, start, units);
       const QStringView piece = line.mid(start, end - start);
       const std::vector<core::IsolatedPart> parts = PartsOf(piece, lineStart + start, quoted);
       int shift = blockStart;

@@ -53,14 +53,17 @@ errorBox.addEventListener('copy', (event) => {
 });
 
 // Where a piece of at most `units` units from `start` ends: on a character
-// (grapheme) boundary; inside a character longer than a piece (a letter
-// with thousands of marks), between two of its code points.
+// (grapheme) boundary, found in the few units around the cut; inside a
+// character longer than those (a letter with hundreds of marks), between
+// two of its code points.
 const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
-function pieceEnd(segments, text, start, units) {
+const kBoundaryWindow = 64;
+function pieceEnd(text, start, units) {
   let end = start + units;
   if (end >= text.length) return text.length;
-  const { index } = segments.containing(end);
-  if (index > start) return index;
+  const from = Math.max(start, end - kBoundaryWindow);
+  const { index } = graphemes.segment(text.slice(from, end + kBoundaryWindow)).containing(end - from);
+  if (index > 0) return from + index;
   if (/[\uDC00-\uDFFF]/.test(text[end]) && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
   return end;
 }
@@ -111,10 +114,9 @@ function showMessage(message, quoted, long) {
     unitsPerLine = Math.max(1, Math.floor(view.clientWidth / digitWidth));
   }
   const unitsPerPiece = unitsPerLine * core.messageLayout.linesPerPiece;
-  const segments = graphemes.segment(message);
   const pieces = [];
   for (let start = 0; start < message.length; ) {
-    const end = pieceEnd(segments, message, start, unitsPerPiece);
+    const end = pieceEnd(message, start, unitsPerPiece);
     const piece = document.createElement('div');
     piece.className = 'piece';
     piece.append(...drawnPiece(message, start, end, range));
