@@ -4,15 +4,16 @@
 # -O3, NDEBUG) and an assertions build with ASan+UBSan. Both run the core's
 # tables and MPFR comparisons and the window tests on Qt's offscreen
 # platform; the release build also runs the end-to-end tests under Xvfb
-# with openbox and the accessibility bus, installs the program into a prefix,
+# with openbox (the shared tables of behaviour under GNOME's mutter too) and
+# the accessibility bus, installs the program into a prefix,
 # builds, installs (apt-get) and removes its Debian package, and builds the
 # package as users do from two clones of the commit, which must be the same
 # byte for byte and pass hardening-check and lintian. Then the core is built
 # for aarch64, WebAssembly (the web edition's own module) and Windows and
-# checked on the vectors. Last, the page in Chromium (with the calculator
-# window's table of behaviour, which the release build's end-to-end tests ran
-# against the desktop), and the page's calculator compared with the desktop
-# window's pixels.
+# checked on the vectors. Last, the page in Chromium (with the tables of
+# behaviour, which the release build's end-to-end tests ran against the
+# desktop), and every window of the page compared with the desktop's,
+# region by region, pixel for pixel.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,6 +36,7 @@ tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 # Debian's Chromium: no browser of Playwright's own can be downloaded, so none
 # is asked for).
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
-# The page's calculator beside the desktop program's window, pixel by pixel:
-# how many pixels differ and where (reported; fails only when a tenth does).
-bench/web/compare-window.sh build/release/app/kasterby-levels
+# Every window of the page beside the desktop program's, pixel for pixel:
+# fails when a region (a control, a label, a picture, the background) of
+# any window differs by more than its budget.
+tests/compare/compare_windows.sh build/release/app/kasterby-levels

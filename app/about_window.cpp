@@ -6,14 +6,9 @@
 #include "program_palette.h"
 #include "ui_about_window.h"
 
-namespace {
-// Where the frame's top-left corner opens; the client size is the form's.
-constexpr QPoint kFramePosition(458, 334);
-}  // namespace
-
-AboutWindow::AboutWindow()
-    : SecondaryWindow(kFramePosition, kDialogFrame), ui(new Ui::AboutWindow) {
+AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame), ui(new Ui::AboutWindow) {
   ui->setupUi(this);
+  TakePlaceFromForm();
   FixPalette(this);
   setFixedSize(size());
   ui->versionLabel->setText(ui->versionLabel->text().arg(QString::fromLatin1(kVersion)));

@@ -1,9 +1,12 @@
 #include "calculator_window.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
@@ -38,6 +41,11 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   connect(ui->exampleAction, &QAction::triggered, this, &CalculatorWindow::showExample);
   connect(ui->helpAction, &QAction::triggered, this, &CalculatorWindow::showHelp);
   connect(ui->aboutAction, &QAction::triggered, this, &CalculatorWindow::showAbout);
+
+  // F10 reaches the menu bar as on other desktops; Qt's bar only knows Alt.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, &CalculatorWindow::ToggleMenuFromKeyboard);
+  ui->menuBar->installEventFilter(this);
 }
 
 CalculatorWindow::~CalculatorWindow() { delete ui; }
@@ -91,6 +99,41 @@ void CalculatorWindow::MinimiseWithApplication() {
     for (SecondaryWindow* window : hiddenWithApplication_) window->show();
     hiddenWithApplication_.clear();
   }
+}
+
+bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Tab on the bar leaves the menu for the control that had the keyboard,
+  // rather than keep the bar, which would swallow what is typed next.
+  if (watched == ui->menuBar && event->type() == QEvent::KeyPress && ui->menuBar->hasFocus()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      LeaveMenu();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// F10 gives the bar the keyboard at its first item, as Alt pressed alone
+// does, and on the bar takes it back. Qt's bar has no call for that state:
+// it is the one a drop-down opened from the bar returns to on Escape.
+void CalculatorWindow::ToggleMenuFromKeyboard() {
+  if (ui->menuBar->hasFocus()) {
+    LeaveMenu();
+    return;
+  }
+  QAction* first = ui->menuBar->actions().constFirst();
+  ui->menuBar->setActiveAction(first);
+  if (QMenu* dropDown = first->menu(); dropDown && dropDown->isVisible()) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dropDown, &escape);
+  }
+}
+
+// As Escape on the bar: the keyboard goes back where it was.
+void CalculatorWindow::LeaveMenu() {
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(ui->menuBar, &escape);
 }
 
 void CalculatorWindow::calculate() {

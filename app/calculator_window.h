@@ -36,12 +36,16 @@ class CalculatorWindow : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void calculate();
   void showExample();
   void showHelp();
   void showAbout();
+
+  void ToggleMenuFromKeyboard();
+  void LeaveMenu();
 
   void ShowTargets(const core::TargetTexts& texts);
   void CentreOnDesktop();

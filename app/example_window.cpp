@@ -3,14 +3,9 @@
 #include "program_palette.h"
 #include "ui_example_window.h"
 
-namespace {
-// Where the frame's top-left corner opens; the client size is the form's.
-constexpr QPoint kFramePosition(464, 258);
-}  // namespace
-
-ExampleWindow::ExampleWindow()
-    : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::ExampleWindow) {
+ExampleWindow::ExampleWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::ExampleWindow) {
   ui->setupUi(this);
+  TakePlaceFromForm();
   FixPalette(this);
   setFixedSize(size());
   // The background is the button face.

@@ -3,13 +3,9 @@
 #include "program_palette.h"
 #include "ui_help_window.h"
 
-namespace {
-// Where the frame's top-left corner opens; the client size is the form's.
-constexpr QPoint kFramePosition(192, 114);
-}  // namespace
-
-HelpWindow::HelpWindow() : SecondaryWindow(kFramePosition, kSingleBorder), ui(new Ui::HelpWindow) {
+HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::HelpWindow) {
   ui->setupUi(this);
+  TakePlaceFromForm();
   FixPalette(this);
   setFixedSize(size());
   ui->openExampleButton->setFocus();

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "core/numeric_key_filter.h"
 #include "qt_text.h"
@@ -72,7 +74,7 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 // What an input method is composing is shown as it sends it; what it
-// commits is typed through the key filter, each character as one key.
+// commits is typed through the key filter, as keys would type it.
 // Replacing text around the cursor only deletes, which the field does itself.
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
@@ -87,23 +89,20 @@ void NumberField::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
-// Passes each typed character through the key filter before the field
-// inserts it.
+// Passes the typed text through the key filter in one call, then inserts
+// what it keeps as one edit between backspaces: inserting character by
+// character would lay the whole field out again for each one.
 void NumberField::InsertTyped(const QString& typed) {
-  QString accepted;
-  for (const QChar character : typed) {
-    const QString current = text() + accepted;
-    if (const auto kept =
-            core::FilterNumericKey(character.unicode(), ToCore(current), separator_)) {
-      accepted += QChar(*kept);
+  const std::u16string kept = core::FilterNumericText(ToCore(typed), ToCore(text()), separator_);
+  std::u16string_view rest(kept);
+  while (!rest.empty()) {
+    const std::size_t backspaceAt = rest.find(u'\b');
+    if (const std::u16string_view run = rest.substr(0, backspaceAt); !run.empty()) {
+      insert(FromCore(run));
     }
-  }
-  for (const QChar character : accepted) {
-    if (character == u'\b') {
-      backspace();
-    } else {
-      insert(character);
-    }
+    if (backspaceAt == std::u16string_view::npos) break;
+    backspace();
+    rest.remove_prefix(backspaceAt + 1);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// An input field of the calculator: each typed character, and each
-// character an input method commits, goes through the numeric key filter
-// before the field inserts it; key strokes that edit
+// An input field of the calculator: each typed character, and what an
+// input method commits (in one call, whatever its length), goes through the
+// numeric key filter before the field inserts it; key strokes that edit
 // (arrows, Delete, Home, End, Shift+Insert to paste, the context menu) are
 // not filtered, so any text can be pasted in. The field takes as much text
 // as is pasted into it.

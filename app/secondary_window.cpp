@@ -7,17 +7,25 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
 #include <algorithm>
 
 #include "x11_window_state.h"
 
-SecondaryWindow::SecondaryWindow(QPoint screenPosition, Qt::WindowFlags frame)
+SecondaryWindow::SecondaryWindow(Qt::WindowFlags frame)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | frame) {
   // Closing one of these only hides it; the calculator window alone ends
   // the program.
   setAttribute(Qt::WA_QuitOnClose, false);
-  move(screenPosition);
+}
+
+void SecondaryWindow::TakePlaceFromForm() {
+  const QVariant place = property("framePosition");
+  if (place.typeId() != QMetaType::QPoint) {
+    qFatal("the form of %s gives no framePosition", qPrintable(objectName()));
+  }
+  move(place.toPoint());
 }
 
 void SecondaryWindow::ShowFrom(const QWidget* requester) {

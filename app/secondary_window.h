@@ -23,8 +23,7 @@ class SecondaryWindow : public QWidget {
       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
   static constexpr Qt::WindowFlags kDialogFrame = Qt::WindowCloseButtonHint;
 
-  // The frame's top-left corner is put at screenPosition.
-  SecondaryWindow(QPoint screenPosition, Qt::WindowFlags frame);
+  explicit SecondaryWindow(Qt::WindowFlags frame);
 
   // Shows the window, brings it to the front and activates it; a window the
   // user minimised stays minimised. `requester` is the window whose command
@@ -34,6 +33,11 @@ class SecondaryWindow : public QWidget {
   void setVisible(bool visible) override;
 
  protected:
+  // Puts the frame's top-left corner where the window's form says: its
+  // dynamic property "framePosition", which the web edition's forms read
+  // too. A form without one is a fault of the program.
+  void TakePlaceFromForm();
+
   void changeEvent(QEvent* event) override;
 
  private:

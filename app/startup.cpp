@@ -1,10 +1,5 @@
 #include "startup.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <QFont>
 #include <QImage>
 #include <QLibraryInfo>
@@ -14,10 +9,10 @@
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
-#include <cstring>
 
 #include "about_window.h"
 #include "calculator_window.h"
+#include "display_probe.h"
 #include "example_window.h"
 #include "help_window.h"
 #include "program_info.h"
@@ -61,35 +56,6 @@ namespace {
 constexpr int kQtDefaultPointSize = 9;
 
 }  // namespace
-
-bool X11Answers() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool opened = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return opened;
-}
-
-bool WaylandAnswers() {
-  // A socket handed over by whoever started the program: Qt's to use.
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return true;
-  QByteArray path = qgetenv("WAYLAND_DISPLAY");
-  if (path.isEmpty()) path = "wayland-0";
-  if (!path.startsWith('/')) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) return false;
-    path = runtime + '/' + path;
-  }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (std::size_t(path.size()) >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket < 0) return false;
-  const bool connected =
-      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(socket);
-  return connected;
-}
 
 QByteArray AnsweringPlatforms(bool x11, bool wayland) {
   QByteArrayList platforms;

@@ -27,15 +27,6 @@ void InstallQtTranslation(QTranslator& translator);
 // The program's window icon in the sizes of kWindowIconSizes.
 QIcon ApplicationIcon();
 
-// Whether an X server answers on DISPLAY (or xcb's own default).
-bool X11Answers();
-
-// Whether a Wayland compositor answers on the socket WAYLAND_DISPLAY names
-// (a path, or a name in XDG_RUNTIME_DIR; "wayland-0" where none is named),
-// or on the one handed over in WAYLAND_SOCKET. A name left behind by a
-// session that has ended answers nothing.
-bool WaylandAnswers();
-
 // The platforms for Qt to try, best first, of those that answer: X11 (under
 // Wayland a program may neither place its windows nor keep them out of the
 // task bar, and through XWayland it may do both), then Wayland. Empty where

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -81,15 +82,38 @@ void RequestState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t 
 }
 
 struct Atoms {
-  xcb_atom_t wmState, netWmState, skipTaskbar, hidden;
+  xcb_atom_t wmState, netWmState, skipTaskbar, hidden, allowedActions, minimiseAction;
 };
 
 // Interned once, on Qt's one X11 connection, and asked for nowhere else.
 const Atoms& AtomsOf(xcb_connection_t* connection) {
-  static const Atoms atoms{Atom(connection, "WM_STATE"), Atom(connection, "_NET_WM_STATE"),
+  static const Atoms atoms{Atom(connection, "WM_STATE"),
+                           Atom(connection, "_NET_WM_STATE"),
                            Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                           Atom(connection, "_NET_WM_STATE_HIDDEN")};
+                           Atom(connection, "_NET_WM_STATE_HIDDEN"),
+                           Atom(connection, "_NET_WM_ALLOWED_ACTIONS"),
+                           Atom(connection, "_NET_WM_ACTION_MINIMIZE")};
   return atoms;
+}
+
+// Some window managers (mutter) will not minimise a window that has no
+// task-bar entry, as nothing could bring it back: they take the minimise
+// action from it. A window with a minimise box then keeps its entry, for the
+// box to work; the window manager tells once, and that holds for good.
+constexpr char kKeepsTaskbarEntry[] = "keepsTaskbarEntry";
+
+bool KeepsTaskbarEntry(const QWidget* window) {
+  return window->property(kKeepsTaskbarEntry).toBool();
+}
+
+void NoteMinimisingNeedsEntry(xcb_connection_t* connection, QWidget* window, bool skipped) {
+  if (!skipped || !(window->windowFlags() & Qt::WindowMinimizeButtonHint)) return;
+  const Atoms& atoms = AtomsOf(connection);
+  const std::vector<uint32_t> allowed = Property(
+      connection, static_cast<xcb_window_t>(window->winId()), atoms.allowedActions, XCB_ATOM_ATOM);
+  if (!allowed.empty() && std::ranges::find(allowed, atoms.minimiseAction) == allowed.end()) {
+    window->setProperty(kKeepsTaskbarEntry, true);
+  }
 }
 
 // Brings the window's task-bar state to what it should be, as the window
@@ -105,14 +129,14 @@ void Reconcile(xcb_connection_t* connection, QWidget* window) {
   const std::vector<uint32_t> states = Property(connection, id, atoms.netWmState, XCB_ATOM_ATOM);
   const bool skipped = std::ranges::find(states, atoms.skipTaskbar) != states.end();
   if (managed.empty() || managed.front() == 0) {
-    const bool skip = !window->isMinimized();
+    const bool skip = !window->isMinimized() && !KeepsTaskbarEntry(window);
     if (skipped != skip) SetInitialState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   } else {
     const bool minimised =
         managed.front() == kIconic || std::ranges::find(states, atoms.hidden) != states.end();
-    if (skipped == minimised) {
-      RequestState(connection, id, atoms.netWmState, atoms.skipTaskbar, !minimised);
-    }
+    if (!minimised) NoteMinimisingNeedsEntry(connection, window, skipped);
+    const bool skip = !minimised && !KeepsTaskbarEntry(window);
+    if (skipped != skip) RequestState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   }
   xcb_flush(connection);
 }
@@ -135,7 +159,10 @@ class TaskbarKeeper : public QAbstractNativeEventFilter {
     if ((event->response_type & ~kSentFlag) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     const Atoms& atoms = AtomsOf(connection_);
-    if (change->atom != atoms.wmState && change->atom != atoms.netWmState) return false;
+    if (change->atom != atoms.wmState && change->atom != atoms.netWmState &&
+        change->atom != atoms.allowedActions) {
+      return false;
+    }
     for (const QPointer<QWidget>& window : windows_) {
       if (window && window->internalWinId() == change->window) {
         QTimer::singleShot(0, window, [connection = connection_, window] {
@@ -168,6 +195,7 @@ void KeepOutOfTaskbarWhileShown(QWidget* window) {
 void SetSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* connection = X11Connection();
   if (!connection) return;
+  skip = skip && !KeepsTaskbarEntry(window);
   const auto id = static_cast<xcb_window_t>(window->winId());
   const Atoms& atoms = AtomsOf(connection);
   if (window->isVisible()) {

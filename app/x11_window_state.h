@@ -12,5 +12,7 @@ void SetSkipTaskbar(QWidget* window, bool skip);
 // From now on keeps the window without a task-bar entry while it is shown
 // and not minimised, and with one while minimised, whatever the order in
 // which the window manager maps, unmaps and changes it: each time the window
-// manager changes the window's states, they are checked and corrected.
+// manager changes the window's states, they are checked and corrected. A
+// window manager that will not minimise a window without an entry (mutter)
+// has a window with a minimise box keep its entry, for the box to work.
 void KeepOutOfTaskbarWhileShown(QWidget* window);

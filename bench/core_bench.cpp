@@ -10,6 +10,7 @@
 
 #include "core/decimal_text.h"
 #include "core/extended_x87.h"
+#include "core/numeric_key_filter.h"
 #include "core/target_levels.h"
 
 namespace {
@@ -94,5 +95,37 @@ void BM_ParseLongDigits(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ParseLongDigits)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// A commit of digits with a comma in it, into a field that holds a number:
+// one call for the whole text, against the key filter called for each
+// character with the field's text and what was kept so far joined anew (what
+// the fields did before), which grows with the square of the length.
+std::u16string CommittedDigits(std::int64_t length) {
+  std::u16string text(static_cast<std::size_t>(length), u'5');
+  text[text.size() / 2] = u',';
+  return text;
+}
+
+void BM_FilterNumericText(benchmark::State& state) {
+  const std::u16string committed = CommittedDigits(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(core::FilterNumericText(committed, u"12", u','));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FilterNumericText)->Arg(2000)->Arg(20000)->Arg(60000);
+
+void BM_FilterKeyByKey(benchmark::State& state) {
+  const std::u16string committed = CommittedDigits(state.range(0));
+  for (auto _ : state) {
+    const std::u16string field = u"12";
+    std::u16string kept;
+    for (const char16_t key : committed) {
+      const std::u16string current = field + kept;
+      if (const auto typed = core::FilterNumericKey(key, current, u',')) kept += *typed;
+    }
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FilterKeyByKey)->Arg(2000)->Arg(20000)->Arg(60000);
 
 }  // namespace

@@ -4,9 +4,10 @@
 #   build       what builds and runs the calculator
 #   core-tests  GoogleTest, the MPFR oracle, ICU (the bidirectional oracle) and the
 #               format check
-#   end-to-end  Xvfb, a window manager, xdotool, xwd, ImageMagick and the accessibility
-#               bus; a Wayland compositor with Qt's Wayland platform, and
-#               Qt's GTK platform theme for GTK's dark scheme
+#   end-to-end  Xvfb, two window managers (openbox and GNOME's mutter), xdotool,
+#               xwd, ImageMagick and the accessibility bus; a Wayland compositor
+#               with Qt's Wayland platform, and Qt's GTK platform theme for
+#               GTK's dark scheme
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
 #   package-checks  lintian, hardening-check (devscripts), and git and
@@ -21,7 +22,7 @@ set -euo pipefail
 declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
   [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format"
-  [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme"
+  [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"

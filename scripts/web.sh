@@ -20,10 +20,13 @@ cmake --build "$core_build"
 out=build/web
 rm -rf "$out"
 mkdir -p "$out/icon" "$out/pictures"
-cp web/index.html web/style.css web/*.js web/manifest.webmanifest "$core_build/kasterby_core.wasm" "$out/"
+cp web/index.html web/*.css web/*.js web/manifest.webmanifest "$core_build/kasterby_core.wasm" "$out/"
 cp resources/icon/kasterby-levels-{32,128,192,256,512,maskable-512}.png resources/icon/kasterby-levels.svg \
   "$out/icon/"
 cp resources/pictures/*.jpg "$out/pictures/"
+# The windows' texts, places, sizes, colours and fonts, from the desktop's
+# forms: forms.css, and index.html with its marks filled.
+node scripts/web-forms.mjs "$out"
 # The files above, with their hashes, make the release the service worker
 # keeps whole.
 node scripts/web-release.mjs "$out"

@@ -2,7 +2,7 @@
 // error messages and the key filter's answers all come from the core's
 // WebAssembly module; this module only moves texts between it and the page.
 import { reportError, setupErrorBox } from './error-box.js';
-import { activate, calculator } from './windows.js';
+import { activate, calculator, phoneLayout } from './windows.js';
 
 // The separator of the browser's language, as the desktop takes its
 // locale's: its first character, '.' where the language gives none. A tag
@@ -77,12 +77,22 @@ export function setupCalculator(core) {
     const outcome = core.calculate(fields[0].value, fields[1].value, fields[2].value, separator());
     const texts = outcome.texts ?? core.bareTexts();
     texts.forEach((text, i) => {
+      labels[i].classList.remove('whole');
       labels[i].textContent = text;
       labels[i].title = labels[i].scrollWidth > labels[i].clientWidth ? text : '';
     });
     if (outcome.error !== undefined) reportError(outcome.error, outcome.quoted);
   }
   calculateButton.addEventListener('click', calculate);
+  // A phone shows no tooltip: a tap on a cut level shows its whole text, and
+  // another cuts it again.
+  for (const label of labels) {
+    label.addEventListener('click', () => {
+      if (phoneLayout.matches && (label.classList.contains('whole') || label.scrollWidth > label.clientWidth)) {
+        label.classList.toggle('whole');
+      }
+    });
+  }
 
   for (const control of [...fields, calculateButton]) control.disabled = false;
   // The first control in the window's Tab order takes the focus, as on the

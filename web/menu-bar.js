@@ -2,11 +2,35 @@ import { activate, calculator, secondaries, showWindow } from './windows.js';
 
 const byId = (id) => document.getElementById(id);
 
+// The reading order of the browser's language, as the desktop takes its
+// locale's: from the language's own text information where the browser
+// gives it, else from the script the language is written in.
+const rightToLeftScripts = new Set(['Adlm', 'Arab', 'Hebr', 'Mand', 'Nkoo', 'Rohg', 'Samr', 'Syrc', 'Thaa']);
+function readsRightToLeft(language) {
+  try {
+    const locale = new Intl.Locale(language);
+    const info = locale.textInfo ?? locale.getTextInfo?.();
+    if (info?.direction) return info.direction === 'rtl';
+    return rightToLeftScripts.has(locale.maximize().script);
+  } catch {
+    return false;
+  }
+}
+
 // The menu bar. As on the desktop it is no Tab stop: F10, or Alt pressed
-// alone, takes the focus to it; the arrows, Home and End move between the
-// items, an item's access key chooses it, Escape and Tab leave the menu.
-// While the drop-down is open it takes all input, as a desktop menu does.
+// alone, takes the focus to it, and on it leaves it; the arrows, Home and
+// End move between the items, an item's access key chooses it, Escape and
+// Tab leave the menu. While the drop-down is open it takes all input, as a
+// desktop menu does. In a language read from right to left the bar alone
+// follows it, its items from the right edge and the arrows going the way
+// they point; the drop-down reads left to right.
 export function setupMenu() {
+  const bar = document.querySelector('.menu-bar');
+  const followLanguage = () => {
+    bar.dir = readsRightToLeft(navigator.language) ? 'rtl' : 'ltr';
+  };
+  followLanguage();
+  globalThis.addEventListener('languagechange', followLanguage);
   const helpMenuButton = byId('helpMenuButton');
   const aboutItem = byId('aboutItem');
   const helpMenu = byId('helpMenu');
@@ -33,15 +57,22 @@ export function setupMenu() {
     opener.addEventListener('click', () => {
       showMenu(false);
       showWindow(byId(opener.dataset.opens));
+      // A window that stays minimised takes no keyboard: it goes back to the
+      // calculator, where it was before the menu took it.
+      const focused = document.activeElement;
+      if (!focused || focused === document.body || bar.contains(focused)) activate(calculator);
     });
   }
   for (const title of titles) {
     title.addEventListener('keydown', (event) => {
       const at = titles.indexOf(title);
       if (event.key === 'ArrowRight' || event.key === 'ArrowLeft') {
-        titles.at((at + (event.key === 'ArrowRight' ? 1 : -1)) % titles.length).focus();
+        const forward = (event.key === 'ArrowRight') === (bar.dir !== 'rtl');
+        titles.at((at + (forward ? 1 : -1)) % titles.length).focus();
       } else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && title === helpMenuButton) {
-        openMenuAt(event.key === 'ArrowDown' ? 0 : -1);
+        // Either arrow opens the drop-down at its first item, as desktop
+        // menu bars (Qt's, GTK's) do.
+        openMenuAt(0);
       } else if (event.key === 'Escape' || event.key === 'Tab') {
         leaveMenu();
       } else {
@@ -85,13 +116,15 @@ export function setupMenu() {
     altAlone = event.key === 'Alt';
     if (event.key === 'F10' && !event.shiftKey && !event.altKey && !event.ctrlKey && calculator.contains(document.activeElement)) {
       event.preventDefault();
-      helpMenuButton.focus();
+      if (titles.includes(document.activeElement)) leaveMenu();
+      else helpMenuButton.focus();
     }
   });
   document.addEventListener('keyup', (event) => {
     if (event.key === 'Alt' && altAlone && calculator.contains(document.activeElement)) {
       event.preventDefault();
-      helpMenuButton.focus();
+      if (titles.includes(document.activeElement)) leaveMenu();
+      else helpMenuButton.focus();
     }
     altAlone = false;
   });

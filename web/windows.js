@@ -8,6 +8,8 @@ const calculateButton = byId('calculateButton');
 const fields = [byId('editA'), byId('editB'), byId('editC')];
 
 export const calculator = byId('calculator');
+// The phone's layout, by the rule that links its style sheet (index.html).
+export const phoneLayout = matchMedia(byId('phoneStyle').media);
 export const secondaries = [...document.querySelectorAll('.secondary')];
 // The control each window gives the focus to when it is activated.
 const firstFocus = new Map([
@@ -43,7 +45,9 @@ export function activate(frame) {
   raise(frame);
   const remembered = lastFocus.get(frame);
   const target = remembered?.checkVisibility() && !remembered.disabled ? remembered : firstFocus.get(frame);
-  target.focus({ preventScroll: false });
+  // A window reaching past the view's edge is raised where it is: the page
+  // never scrolls to show its control.
+  target.focus({ preventScroll: true });
 }
 
 export function showWindow(frame) {
@@ -52,10 +56,10 @@ export function showWindow(frame) {
     if (frame.dataset.placed) keepInView(frame);
     else placeWindow(frame, ...frame.dataset.place.split(' ').map(Number));
   }
-  // A minimised window stays minimised; it comes to the front.
+  // A minimised window stays minimised; it comes to the front, and the
+  // keyboard stays where it was, as on the desktop.
   if (frame.classList.contains('minimised')) {
     raise(frame);
-    frame.querySelector('.minimise').focus();
   } else {
     lastFocus.delete(frame);
     activate(frame);
@@ -137,6 +141,14 @@ export function setupWindows() {
   for (const frame of [calculator, ...secondaries]) {
     if (frame !== calculator) frame.tabIndex = -1;
     frame.addEventListener('pointerdown', () => raise(frame), { capture: true });
+    // A press anywhere in a window that does not have the keyboard, its
+    // caption say, activates it, as on a desktop window; a control pressed
+    // takes the keyboard itself.
+    frame.addEventListener('mousedown', (event) => {
+      if (frame.contains(document.activeElement) || event.target.closest('button, input, [tabindex="0"]')) return;
+      event.preventDefault();
+      activate(frame);
+    });
     frame.addEventListener('focusin', (event) => {
       raise(frame);
       if (frame === calculator ? tabCycle(frame).includes(event.target) : event.target !== frame) {
@@ -156,8 +168,13 @@ export function setupWindows() {
   }
   byId('closeButton').addEventListener('click', () => closeWindow(byId('aboutWindow')));
   const centred = (length, size) => Math.floor((length - size) / 2);
-  const [width, height] = viewSize();
-  placeWindow(calculator, centred(width, calculator.offsetWidth), centred(height, calculator.offsetHeight));
+  const centreCalculator = () => {
+    const [width, height] = viewSize();
+    placeWindow(calculator, centred(width, calculator.offsetWidth), centred(height, calculator.offsetHeight));
+  };
+  centreCalculator();
+  // A phone turned into a tablet's view, or back: the calculator changes size.
+  phoneLayout.addEventListener('change', centreCalculator);
   globalThis.addEventListener('resize', () => {
     for (const frame of [calculator, ...secondaries]) if (!frame.hidden) keepInView(frame);
   });

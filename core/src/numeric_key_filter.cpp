@@ -19,4 +19,22 @@ std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view field
   return std::nullopt;
 }
 
+std::u16string FilterNumericText(std::u16string_view inserted, std::u16string_view fieldText,
+                                 char16_t separator) {
+  // The key filter only asks whether the text so far holds the separator:
+  // that is found once in the field's text and then followed as characters
+  // are kept, instead of searching the growing text for each one.
+  bool holdsSeparator = fieldText.find(separator) != std::u16string_view::npos;
+  std::u16string kept;
+  kept.reserve(inserted.size());
+  for (const char16_t key : inserted) {
+    const std::u16string_view textSoFar(&separator, holdsSeparator ? 1 : 0);
+    if (const std::optional<char16_t> typed = FilterNumericKey(key, textSoFar, separator)) {
+      kept += *typed;
+      holdsSeparator = holdsSeparator || *typed == separator;
+    }
+  }
+  return kept;
+}
+
 }  // namespace core

@@ -9,13 +9,16 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <algorithm>
 #include <memory>
 
 #include "captured_error_box.h"
-#include "core/target_levels.h"
+#include "mpfr_oracle.h"
 #include "program_windows.h"
 #include "qt_text.h"
 #include "result_label.h"
+#include "window_layout.h"
 #include "window_test_main.h"
 
 namespace {
@@ -30,6 +33,25 @@ QString TextOf(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
   return {};
+}
+
+// What the three labels must read for the fields' texts, plain decimals
+// with the separator given, worked out by MPFR.
+QStringList MpfrLabels(const QStringList& fields, char separator) {
+  oracle::NumberText texts[3];
+  for (int i = 0; i < 3; ++i) {
+    oracle::NumberText& text = texts[i];
+    text.text = fields[i].toStdString();
+    text.grammatical = true;
+    text.mpfrText = text.text;
+    std::replace(text.mpfrText.begin(), text.mpfrText.end(), separator, '.');
+    text.mpfrText += "e0";
+    text.digitCount = std::size_t(std::count_if(text.text.begin(), text.text.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; }));
+  }
+  const oracle::ExpectedTargets expected =
+      oracle::ComputeExpectedTargets(texts[0], texts[1], texts[2], separator);
+  return QString::fromStdString(expected.outcome).split(u'|');
 }
 
 QString AccessibleText(QObject* object, QAccessible::Text kind) {
@@ -87,18 +109,14 @@ class CalculatorWindowTest : public QObject {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     // Labels size themselves to their text: their width and height are checked apart.
-    QTest::newRow("calculateButton") << "centralwidget" << QRect(104, 152, 75, 25) << "Посчитать";
-    QTest::newRow("dataGroup") << "centralwidget" << QRect(0, 0, 113, 129) << "Данные";
-    QTest::newRow("labelA") << "dataGroup" << QRect(16, 24, 0, 0) << "A";
-    QTest::newRow("labelB") << "dataGroup" << QRect(16, 56, 0, 0) << "B";
-    QTest::newRow("labelC") << "dataGroup" << QRect(16, 88, 0, 0) << "C";
-    QTest::newRow("editA") << "dataGroup" << QRect(40, 24, 49, 21) << "";
-    QTest::newRow("editB") << "dataGroup" << QRect(40, 56, 49, 21) << "";
-    QTest::newRow("editC") << "dataGroup" << QRect(40, 88, 49, 21) << "";
-    QTest::newRow("targetsGroup") << "centralwidget" << QRect(120, 0, 153, 129) << "Цели";
-    QTest::newRow("copLabel") << "targetsGroup" << QRect(12, 28, 0, 0) << "СОР =  ";
-    QTest::newRow("opLabel") << "targetsGroup" << QRect(11, 52, 0, 0) << "ОР =  ";
-    QTest::newRow("xopLabel") << "targetsGroup" << QRect(12, 76, 0, 0) << "ХОР =  ";
+    for (const ControlLayout& control : Layout("calculator").controls) {
+      const QRect geometry = control.kind == QLatin1String("label")
+                                 ? QRect(control.rect.topLeft(), QSize(0, 0))
+                                 : control.rect;
+      QTest::newRow(qPrintable(control.name))
+          << (control.parent.isEmpty() ? QStringLiteral("centralwidget") : control.parent)
+          << geometry << control.text;
+    }
   }
   void separatorOfLocale_data() {
     QTest::addColumn<QLocale>("locale");
@@ -143,11 +161,12 @@ class CalculatorWindowTest : public QObject {
   }
 
   void windowIsFixedGreyAndInItsFont() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Расчет уровней Кастерби"));
-    QCOMPARE(form->centralWidget()->size(), QSize(279, 200));
+    const WindowLayout layout = Layout("calculator");
+    QCOMPARE(form->windowTitle(), layout.caption);
+    QCOMPARE(form->centralWidget()->size(), layout.client);
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->size(), form->minimumSize());
-    QCOMPARE(form->size().height(), form->menuBar()->height() + 200);
+    QCOMPARE(form->size().height(), form->menuBar()->height() + layout.client.height());
     // Centred on the desktop; the offscreen platform draws no frame.
     const QRect desktop = form->screen()->virtualGeometry();
     QCOMPARE(form->geometry().center(), desktop.center());
@@ -446,6 +465,23 @@ class CalculatorWindowTest : public QObject {
     QCOMPARE(edit->text(), QStringLiteral("123"));
   }
 
+  // A long commit goes through the key filter whole and into the field as
+  // one edit: inserted character by character, the field was laid out
+  // again for each one, in a time that grew with the square of its length.
+  void aLongCommitGoesInAsOneEdit() {
+    constexpr int kDigits = 20000;
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("7"));
+    const QString digits(kDigits, u'3');
+    QInputMethodEvent commit;
+    commit.setCommitString("1,2" + digits + ",4e");
+    const QSignalSpy edits(edit, &QLineEdit::textEdited);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), "71,2" + digits + "4");
+    QCOMPARE(edits.count(), 1);
+  }
+
   void editingKeysKeepWorking() {
     QLineEdit* edit = Edit(1);
     Type(1, QStringLiteral("12,5"));
@@ -627,11 +663,8 @@ class CalculatorWindowTest : public QObject {
     windows.calculator->SetDecimalSeparator(char16_t(separator));
     for (int field = 1; field <= 3; ++field) Type(field, fields[field - 1]);
     Calculate();
-    const core::TargetTexts texts =
-        core::CalculateTargets(ToCore(Edit(1)->text()), ToCore(Edit(2)->text()),
-                               ToCore(Edit(3)->text()), char16_t(separator));
     QCOMPARE(Results(),
-             (QStringList{FromCore(texts.cop), FromCore(texts.op), FromCore(texts.xop)}));
+             MpfrLabels({Edit(1)->text(), Edit(2)->text(), Edit(3)->text()}, char(separator)));
 
     const auto* group = Control<QGroupBox>("targetsGroup");
     for (const char* name : {"copLabel", "opLabel", "xopLabel"}) {

@@ -8,11 +8,15 @@
 
 #include "program_windows.h"
 #include "secondary_window.h"
+#include "window_layout.h"
 #include "window_test_main.h"
 
 namespace {
 
-const QColor kMedGray(160, 160, 164);
+const QColor kMedGray = LayoutColour("medGray");
+const WindowLayout kExample = Layout("example");
+const WindowLayout kHelp = Layout("help");
+const WindowLayout kAbout = Layout("about");
 
 // The help and about windows have one button each.
 QPushButton* TheButton(const QWidget* window) {
@@ -105,10 +109,10 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QPoint>("place");
     QTest::addColumn<bool>("dialogFrame");
-    QTest::newRow("ExampleWindow") << "Пример расчёта уровней Кастерби на недельном графике ФСК"
-                                   << QSize(906, 683) << QPoint(464, 258) << false;
-    QTest::newRow("HelpWindow") << "Помощь" << QSize(578, 284) << QPoint(192, 114) << false;
-    QTest::newRow("AboutWindow") << "О программе" << QSize(687, 250) << QPoint(458, 334) << true;
+    for (const WindowLayout& window : {kExample, kHelp, kAbout}) {
+      QTest::newRow(qPrintable(window.form))
+          << window.caption << window.client << window.place << window.dialogFrame;
+    }
   }
   void windowsHaveTheirFrameSizeAndPlace() {
     QFETCH(QString, caption);
@@ -134,45 +138,45 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), !dialogFrame);
     QVERIFY(flags & Qt::WindowSystemMenuHint);  // Qt gives every close box one
 
-    QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(QFontInfo(window->font()).pixelSize(), 11);
+    FontLayout font;
+    for (const WindowLayout& layout : {kExample, kHelp, kAbout}) {
+      if (layout.form == window->objectName()) font = layout.font;
+    }
+    QCOMPARE(window->font().family(), font.family);
+    QCOMPARE(QFontInfo(window->font()).pixelSize(), font.pixels);
   }
 
   void helpAndAboutAreMediumGreyAndExampleIsButtonFace() {
     ShowAndWait(help.get());
     ShowAndWait(about.get());
     ShowAndWait(example.get());
-    QVERIFY(IsFilledWith(Client(help.get()), QRect(575, 0, 3, 284), kMedGray));
-    QVERIFY(IsFilledWith(Client(about.get()), QRect(0, 0, 687, 20), kMedGray));
+    // Right of the last picture; above the first label; the last column.
+    const int pictureEnd = kHelp.Control(QStringLiteral("resultsPicture")).rect.x() +
+                           Picture(QStringLiteral(":/pictures/help_results.jpg")).width();
+    QVERIFY(IsFilledWith(
+        Client(help.get()),
+        QRect(pictureEnd, 0, kHelp.client.width() - pictureEnd, kHelp.client.height()), kMedGray));
+    QVERIFY(IsFilledWith(Client(about.get()), QRect(0, 0, kAbout.client.width(), 20), kMedGray));
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    QVERIFY(IsFilledWith(Client(example.get()), QRect(905, 0, 1, 683), buttonFace));
+    QVERIFY(IsFilledWith(Client(example.get()),
+                         QRect(kExample.client.width() - 1, 0, 1, kExample.client.height()),
+                         buttonFace));
   }
 
   void aboutWindowTextsAndFonts_data() {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("script");
-    QTest::addColumn<bool>("underlined");
-    QTest::newRow("versionLabel") << QPoint(256, 24) << "Версия программы: 3.3" << true << false;
-    QTest::newRow("siteCaption") << QPoint(184, 64) << "Сайт программы:" << true << true;
-    QTest::newRow("siteAddress") << QPoint(328, 64) << "https://kasterby.example.org" << false
-                                 << false;
-    QTest::newRow("salesHeading") << QPoint(112, 96) << "Отдел продаж:" << true << true;
-    QTest::newRow("supportHeading") << QPoint(416, 96) << "Техническая поддержка:" << true << true;
-    QTest::newRow("salesEmailCaption") << QPoint(32, 120) << "E-mail:" << true << false;
-    QTest::newRow("salesEmail") << QPoint(88, 120) << "sales@example.org" << false << false;
-    QTest::newRow("supportEmailCaption") << QPoint(384, 120) << "E-mail:" << true << false;
-    QTest::newRow("supportEmail") << QPoint(440, 120) << "support@example.org" << false << false;
-    QTest::newRow("salesIcqCaption") << QPoint(32, 144) << "ICQ:" << true << false;
-    QTest::newRow("salesIcq") << QPoint(80, 146) << "123-456-789" << false << false;
-    QTest::newRow("supportIcqCaption") << QPoint(384, 144) << "ICQ:" << true << false;
-    QTest::newRow("supportIcq") << QPoint(432, 146) << "987-654-321" << false << false;
+    QTest::addColumn<FontLayout>("font");
+    for (const ControlLayout& label : kAbout.controls) {
+      if (label.kind != QLatin1String("label")) continue;
+      QTest::newRow(qPrintable(label.name)) << label.rect.topLeft() << label.text << label.font;
+    }
   }
   void aboutWindowTextsAndFonts() {
     QFETCH(QPoint, position);
     QFETCH(QString, text);
-    QFETCH(bool, script);
-    QFETCH(bool, underlined);
+    QFETCH(FontLayout, font);
+    const bool script = font.family == QLatin1String("Monotype Corsiva");
     // The labels fit their texts once the window is shown.
     about->ShowFrom(calculator.get());
     QVERIFY(QTest::qWaitForWindowExposed(about.get()));
@@ -182,13 +186,11 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(label->pos(), position);
     QCOMPARE(label->size(), label->sizeHint());  // sized to its text
 
-    const QFont font = label->font();
-    const QFontInfo shown(font);
-    QCOMPARE(font.family(),
-             script ? QStringLiteral("Monotype Corsiva") : QStringLiteral("MS Sans Serif"));
-    QCOMPARE(shown.pixelSize(), script ? 19 : 16);
-    QCOMPARE(shown.bold(), !script);
-    QCOMPARE(shown.underline(), underlined);
+    const QFontInfo shown(label->font());
+    QCOMPARE(label->font().family(), font.family);
+    QCOMPARE(shown.pixelSize(), font.pixels);
+    QCOMPARE(shown.bold(), font.bold);
+    QCOMPARE(shown.underline(), font.underline);
     if (script) {
       // A chancery face stands in where the named one is missing, and it
       // must have every letter of the text.
@@ -196,23 +198,29 @@ class SecondaryWindowsTest : public QObject {
       QVERIFY2(QStringList({"Monotype Corsiva", "Z003", "TeX Gyre Chorus", "URW Chancery L"})
                    .contains(face),
                qPrintable(face));
-      const QFontMetrics metrics(font);
+      const QFontMetrics metrics(label->font());
       for (const QChar letter : text) QVERIFY2(metrics.inFont(letter), qPrintable(QString(letter)));
     }
   }
 
   void aboutWindowPaintsTheMessengerNumberBlackOnGrey() {
+    const ControlLayout& layout = kAbout.Control(QStringLiteral("salesIcq"));
     const auto* label = Control<QLabel>(about.get(), "salesIcq");
     QVERIFY(label->autoFillBackground());
-    QCOMPARE(label->palette().color(QPalette::Window), kMedGray);
-    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(label->palette().color(QPalette::Window), layout.background);
+    QCOMPARE(label->palette().color(QPalette::WindowText), layout.colour);
   }
 
   void buttonsKeepTheirFormGeometryAndTakeTheFocus_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("HelpWindow") << QRect(232, 248, 113, 25) << "Открыть пример";
-    QTest::newRow("AboutWindow") << QRect(296, 208, 89, 25) << "Закрыть";
+    for (const WindowLayout& window : {kHelp, kAbout}) {
+      for (const ControlLayout& control : window.controls) {
+        if (control.kind == QLatin1String("button")) {
+          QTest::newRow(qPrintable(window.form)) << control.rect << control.text;
+        }
+      }
+    }
   }
   void buttonsKeepTheirFormGeometryAndTakeTheFocus() {
     QFETCH(QRect, geometry);
@@ -224,7 +232,7 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(button->geometry(), geometry);
     QCOMPARE(button->text(), text);
     QCOMPARE(QApplication::focusWidget(), button);
-    QCOMPARE(QFontInfo(button->font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(button->font()).pixelSize(), kHelp.font.pixels);
   }
 
   void exampleWindowTakesNoFocus() {
@@ -371,27 +379,47 @@ class SecondaryWindowsTest : public QObject {
 
   void exampleWindowShowsItsPictureOffset() {
     ShowAndWait(example.get());
-    QCOMPARE(Control(example.get(), "chartPicture")->geometry(), QRect(-8, -32, 913, 713));
+    const QRect control = kExample.Control(QStringLiteral("chartPicture")).rect;
+    QCOMPARE(Control(example.get(), "chartPicture")->geometry(), control);
     const QImage client = Client(example.get());
     const QImage picture = Picture(QStringLiteral(":/pictures/example_chart.jpg"));
-    QVERIFY(ShowsPicture(client, QRect(0, 0, 905, 681), picture, QPoint(8, 32)));
+    // The control reaches one column and two rows short of the client's
+    // edges; there the background shows.
+    const QRect shown = control.intersected(QRect(QPoint(0, 0), kExample.client));
+    QCOMPARE(shown.size(), kExample.client - QSize(1, 2));
+    QVERIFY(ShowsPicture(client, shown, picture, -control.topLeft()));
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    QVERIFY(IsFilledWith(client, QRect(905, 0, 1, 683), buttonFace));
-    QVERIFY(IsFilledWith(client, QRect(0, 681, 906, 2), buttonFace));
+    QVERIFY(
+        IsFilledWith(client, QRect(shown.right() + 1, 0, 1, kExample.client.height()), buttonFace));
+    QVERIFY(
+        IsFilledWith(client, QRect(0, shown.bottom() + 1, kExample.client.width(), 2), buttonFace));
   }
 
   void helpWindowShowsBothPicturesFromTheirCorners() {
     ShowAndWait(help.get());
-    QCOMPARE(Control(help.get(), "inputPicture")->geometry(), QRect(0, 0, 289, 233));
-    QCOMPARE(Control(help.get(), "resultsPicture")->geometry(), QRect(288, 0, 289, 233));
+    const QRect input = kHelp.Control(QStringLiteral("inputPicture")).rect;
+    const QRect results = kHelp.Control(QStringLiteral("resultsPicture")).rect;
+    const QRect button = kHelp.Control(QStringLiteral("openExampleButton")).rect;
+    QCOMPARE(Control(help.get(), "inputPicture")->geometry(), input);
+    QCOMPARE(Control(help.get(), "resultsPicture")->geometry(), results);
     const QImage client = Client(help.get());
-    QVERIFY(ShowsPicture(client, QRect(0, 0, 287, 233),
-                         Picture(QStringLiteral(":/pictures/help_input.jpg")), QPoint(0, 0)));
-    QVERIFY(ShowsPicture(client, QRect(288, 0, 287, 233),
-                         Picture(QStringLiteral(":/pictures/help_results.jpg")), QPoint(-288, 0)));
-    QVERIFY(IsFilledWith(client, QRect(287, 0, 1, 233), kMedGray));
-    QVERIFY(IsFilledWith(client, QRect(575, 0, 3, 233), kMedGray));
-    QVERIFY(IsFilledWith(client, QRect(0, 233, 578, 15), kMedGray));  // above the button
+    // Each picture at its natural size from its control's corner; the
+    // pictures are narrower than their controls.
+    const QImage inputPicture = Picture(QStringLiteral(":/pictures/help_input.jpg"));
+    const QImage resultsPicture = Picture(QStringLiteral(":/pictures/help_results.jpg"));
+    const QRect inputShown(input.topLeft(), inputPicture.size());
+    const QRect resultsShown(results.topLeft(), resultsPicture.size());
+    QVERIFY(ShowsPicture(client, inputShown, inputPicture, -input.topLeft()));
+    QVERIFY(ShowsPicture(client, resultsShown, resultsPicture, -results.topLeft()));
+    QVERIFY(IsFilledWith(client, QRect(inputShown.right() + 1, 0, 1, input.height()), kMedGray));
+    QVERIFY(IsFilledWith(client,
+                         QRect(resultsShown.right() + 1, 0,
+                               kHelp.client.width() - resultsShown.right() - 1, results.height()),
+                         kMedGray));
+    QVERIFY(IsFilledWith(
+        client,
+        QRect(0, input.bottom() + 1, kHelp.client.width(), button.top() - input.bottom() - 1),
+        kMedGray));  // above the button
   }
 
   void aHiddenWindowOpensOnTheRequestersMonitor_data() {
@@ -401,15 +429,15 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<QPoint>("expected");
     const QRect left(0, 0, 1920, 1080), right(1920, 0, 1280, 1024), above(0, -768, 1024, 768);
     QTest::newRow("same monitor: unchanged, even past its edge")
-        << QRect(464, 258, 908, 704) << left << left << QPoint(464, 258);
+        << QRect(500, 300, 908, 704) << left << left << QPoint(500, 300);
     QTest::newRow("to the right: same offset")
-        << QRect(192, 114, 580, 305) << left << right << QPoint(1920 + 192, 114);
+        << QRect(200, 100, 580, 305) << left << right << QPoint(1920 + 200, 100);
     QTest::newRow("to a smaller one: pulled back inside")
-        << QRect(464, 400, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
+        << QRect(500, 400, 908, 704) << left << right << QPoint(1920 + 1280 - 908, 1024 - 704);
     QTest::newRow("to one above: same offset, pulled back from its right edge")
-        << QRect(458, 334, 689, 271) << left << above << QPoint(1024 - 689, -768 + 334);
+        << QRect(450, 330, 689, 271) << left << above << QPoint(1024 - 689, -768 + 330);
     QTest::newRow("larger than the monitor: its top-left stays on it")
-        << QRect(464, 258, 908, 704) << left << QRect(0, -600, 800, 600) << QPoint(0, -600);
+        << QRect(500, 300, 908, 704) << left << QRect(0, -600, 800, 600) << QPoint(0, -600);
     QTest::newRow("back from the right")
         << QRect(2000, 100, 580, 305) << right << left << QPoint(80, 100);
   }

@@ -1,6 +1,7 @@
 #include <QScreen>
 
 #include "program_windows.h"
+#include "window_layout.h"
 #include "window_test_main.h"
 
 class SmallScreenTest : public QObject {
@@ -19,9 +20,10 @@ class SmallScreenTest : public QObject {
   void windowsAreMovedBackOntoTheScreen_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QPoint>("place");
-    QTest::newRow("example") << "ExampleWindow" << QPoint(464, 258);
-    QTest::newRow("help") << "HelpWindow" << QPoint(192, 114);
-    QTest::newRow("about") << "AboutWindow" << QPoint(458, 334);
+    for (const char* name : {"example", "help", "about"}) {
+      const WindowLayout layout = Layout(name);
+      QTest::newRow(name) << layout.form << layout.place;
+    }
   }
   void windowsAreMovedBackOntoTheScreen() {
     QFETCH(QString, window);

@@ -1,12 +1,5 @@
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QTemporaryDir>
-#include <cstring>
 #include <stdexcept>
 
 #include "captured_error_box.h"
@@ -50,53 +43,6 @@ class StartupTest : public QObject {
     QFETCH(bool, wayland);
     QFETCH(QByteArray, platforms);
     QCOMPARE(AnsweringPlatforms(x11, wayland), platforms);
-  }
-
-  // A compositor is asked on its socket: a name left behind by an ended
-  // session, or a file that is no socket, answers nothing.
-  void waylandAnswersOnlyOnALiveSocket_data() {
-    QTest::addColumn<QByteArray>("display");  // relative to the runtime directory, or absolute
-    QTest::addColumn<bool>("answers");
-    QTest::newRow("live socket by name") << QByteArray("live-0") << true;
-    QTest::newRow("live socket by path") << QByteArray("/live-0") << true;
-    QTest::newRow("stale name") << QByteArray("wayland-9") << false;
-    QTest::newRow("a plain file") << QByteArray("plain") << false;
-    QTest::newRow("no name, nothing at wayland-0") << QByteArray() << false;
-    QTest::newRow("name longer than a socket path") << QByteArray(200, 'w') << false;
-  }
-  void waylandAnswersOnlyOnALiveSocket() {
-    QFETCH(QByteArray, display);
-    QFETCH(bool, answers);
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    const QByteArray directory = QFile::encodeName(runtime.path());
-    const QByteArray live = directory + "/live-0";
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, live.constData(), std::size_t(live.size()));
-    QVERIFY(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
-    QVERIFY(::listen(listening, 1) == 0);
-    QFile plain(runtime.filePath(QStringLiteral("plain")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-
-    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray ownDisplay = qgetenv("WAYLAND_DISPLAY");
-    qputenv("XDG_RUNTIME_DIR", directory);
-    qputenv("WAYLAND_DISPLAY", display.startsWith('/') ? directory + display : display);
-    const bool answered = WaylandAnswers();
-    qputenv("XDG_RUNTIME_DIR", ownRuntime);
-    qputenv("WAYLAND_DISPLAY", ownDisplay);
-    ::close(listening);
-    QCOMPARE(answered, answers);
-  }
-
-  void noX11WhereNoServerAnswers() {
-    const QByteArray ownDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", ":4242");
-    const bool answered = X11Answers();
-    qputenv("DISPLAY", ownDisplay);
-    QVERIFY(!answered);
   }
 
   void failedStartUpIsReportedAndExitsWithOne() {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <random>
+#include <string>
 
 namespace {
 
 using core::FilterNumericKey;
+using core::FilterNumericText;
 
 constexpr std::optional<char16_t> kDropped = std::nullopt;
 
@@ -72,6 +76,84 @@ TEST(FilterNumericKey, TypingLeavesOneSeparator) {
 TEST(FilterNumericKey, TheCommaKeyTypesTheSeparatorItIsGiven) {
   EXPECT_EQ(FilterNumericKey(u',', u"1", u'.'), u'.');
   EXPECT_EQ(FilterNumericKey(u',', u"1", u','), u',');
+}
+
+// The text as the key filter sees it typed one key after another: each
+// key against the field's text with what was kept before it.
+std::u16string FilterKeyByKey(std::u16string_view inserted, std::u16string_view fieldText,
+                              char16_t separator) {
+  std::u16string text(fieldText);
+  std::u16string kept;
+  for (const char16_t key : inserted) {
+    if (const auto typed = FilterNumericKey(key, text, separator)) {
+      text += *typed;
+      kept += *typed;
+    }
+  }
+  return kept;
+}
+
+constexpr char16_t kArabicSeparator = u'\u066b';
+
+TEST(FilterNumericText, KeepsWhatTheKeysWouldKeep) {
+  const struct {
+    std::u16string_view inserted;
+    std::u16string_view field;
+    char16_t separator;
+    std::u16string_view expected;
+  } cases[] = {
+      {u"", u"", u',', u""},
+      {u"", u"1,5", u',', u""},
+      {u"0,05", u"", u',', u"0,05"},
+      {u"0.05", u"", u',', u"0,05"},
+      {u"0,05", u"", u'.', u"0.05"},
+      // One separator per field, whether it was there before or came with
+      // the text.
+      {u"1,5,2", u"", u',', u"1,52"},
+      {u",,", u"", u'.', u"."},
+      {u"3.5", u"1,2", u',', u"35"},
+      {u"3.5", u"1,2", u'.', u"3.5"},  // a comma in the field is no separator here
+      {u",5", u"", kArabicSeparator, u"\u066b5"},
+      {u"1\u066b5", u"", kArabicSeparator, u"15"},  // the separator itself is no key
+      // Backspaces are kept for the field; what they would delete still
+      // counts.
+      {u"a1\b", u"7", u'.', u"1\b"},
+      {u"\b,", u"1,", u',', u"\b"},
+      {u"1\x16\r2\x1b"
+       u"3 e-+",
+       u"", u',', u"123"},
+      {u"\u0663\u0664\uff15", u"", u',', u""},
+  };
+  for (const auto& c : cases) {
+    const std::u16string kept = FilterNumericText(c.inserted, c.field, c.separator);
+    EXPECT_TRUE(kept == c.expected)
+        << "inserted of length " << c.inserted.size() << ", field of " << c.field.size()
+        << ", separator " << static_cast<int>(c.separator) << ": kept " << kept.size() << " units";
+    EXPECT_TRUE(kept == FilterKeyByKey(c.inserted, c.field, c.separator));
+  }
+}
+
+TEST(FilterNumericText, AgreesWithTheKeyFilterOnRandomTexts) {
+  constexpr std::uint64_t kSeed = 29;
+  constexpr int kCases = 20000;
+  constexpr std::u16string_view kAlphabet = u"0123456789,.\b a\u066b\u0431\x16";
+  constexpr char16_t kSeparators[] = {u',', u'.', kArabicSeparator};
+  std::mt19937_64 random(kSeed);
+  const auto text = [&](std::size_t longest) {
+    std::u16string made(std::uniform_int_distribution<std::size_t>(0, longest)(random), u'0');
+    for (char16_t& unit : made) {
+      unit = kAlphabet[std::uniform_int_distribution<std::size_t>(0, kAlphabet.size() - 1)(random)];
+    }
+    return made;
+  };
+  for (int i = 0; i < kCases; ++i) {
+    const char16_t separator = kSeparators[i % 3];
+    const std::u16string field = text(8);
+    const std::u16string inserted = text(24);
+    ASSERT_TRUE(FilterNumericText(inserted, field, separator) ==
+                FilterKeyByKey(inserted, field, separator))
+        << "seed " << kSeed << ", case " << i;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-"""The desktop's driver of the tables of what a user sees (tests/behaviour/),
-which the page's browser tests run too: each row on a freshly started
-program under Xvfb with openbox, typed and clicked with xdotool, read
-through the accessibility bus."""
+"""The desktop's driver of the tables of what a user sees (tests/behaviour/,
+every table there), which the page's browser tests run too: each row on a
+freshly started program under Xvfb with the window manager named on the
+command line (openbox or mutter), typed and clicked with xdotool, read
+through the accessibility bus and the window manager's properties."""
 
+import glob
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -13,16 +14,26 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, centre, check,
-                         client_geometry, failures, find, outer_frame, poll, run, start_openbox,
-                         wait_for, windows_named, xdotool)
+from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame, centre,
+                         check, close_box_point, event_barrier, failures, find, frame_extents,
+                         outer_frame, poll, run, wait_for, windows_named, xdotool)
 
-TABLES = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
+BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
+
+TABLES = sorted(glob.glob(os.path.join(BEHAVIOUR, "*.json")))
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
-        "Escape": "Escape", "Backspace": "BackSpace"}
-# Long enough for the program to take a key and redraw, so that an
-# expectation that nothing happened is not read before it could have.
+        "Escape": "Escape", "Backspace": "BackSpace", "F10": "F10", "Alt": "alt", "Up": "Up",
+        "Down": "Down", "Left": "Left", "Right": "Right", "1": "1", "2": "2", "Alt+F4": "alt+F4"}
+# The windows by the table's names and their captions.
+CAPTIONS = {"calculator": TITLE,
+            "example": "Пример расчёта уровней Кастерби на недельном графике ФСК",
+            "help": "Помощь", "about": "О программе"}
+# The controls of the other windows and the menu, by their texts.
+WINDOW_BUTTONS = ("Открыть пример", "Закрыть")
+BAR_ITEMS = ("Помощь", "О программе")
+DROP_DOWN_ITEMS = ("Пример 1", "Пример 2")
+# How often a dragged window is looked at until it stays put.
 SETTLE = 0.15
 # Each result label by its prefix before and after the first calculation.
 LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
@@ -46,28 +57,101 @@ def compose_file(texts):
     return rules.name, keys
 
 
-def click(node):
-    """Clicks the middle of the node. xdotool's --sync waits for the pointer
-    to move, which it never does when it is there already."""
-    x, y = centre(node)
+def window_of(process):
+    """The calculator window of the process, once it is shown."""
+    for window in windows_named(TITLE):
+        if run("xprop", "-id", str(window), "_NET_WM_PID").split("=")[-1].strip() == str(
+                process.pid):
+            return window
+    return None
+
+
+def click_at(x, y):
+    """Clicks the point. xdotool's --sync waits for the pointer to move,
+    which it never does when it is there already."""
     if run("xdotool", "getmouselocation").split()[:2] != [f"x:{x}", f"y:{y}"]:
         xdotool("mousemove", "--sync", str(x), str(y))
     xdotool("click", "1")
+
+
+def click(node):
+    """Clicks the middle of the node."""
+    click_at(*centre(node))
+
+
+def prop(window, *names):
+    return subprocess.run(["xprop", "-id", str(window), *names],
+                          capture_output=True, text=True).stdout.strip()
 
 
 class Calculator:
     """The calculator window and its error box as the accessibility bus
     shows them."""
 
-    def __init__(self, process, compose_keys, environment):
+    def __init__(self, process, compose_keys, environment, window_manager):
         self.process = process
         self.compose_keys = compose_keys
         self.environment = environment
-        wait_for(lambda: windows_named(TITLE), "the calculator window")
+        self.window_manager = window_manager
+        self.calculator_window = wait_for(lambda: window_of(process), "the calculator window")
         self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
         self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
                                       f"field {name}") for name in ("A", "B", "C")}
         self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+        self.bar = find(self.frame, pyatspi.ROLE_MENU_BAR)
+        # Where each window was left: where it first showed, or where the
+        # last drag put it.
+        self.places = {}
+
+    def windows(self):
+        """This program's windows that the window manager holds, by the
+        table's names, each with its state: shown or minimised. A hidden
+        window is withdrawn from the window manager and missing here."""
+        found = {}
+        clients = run("xprop", "-root", "_NET_CLIENT_LIST")
+        for window in clients.split("#", 1)[1].replace(",", " ").split() if "#" in clients else ():
+            props = prop(window, "_NET_WM_PID", "_NET_WM_NAME", "WM_STATE")
+            if f"_NET_WM_PID(CARDINAL) = {self.process.pid}\n" not in props + "\n":
+                continue
+            for name, title in CAPTIONS.items():
+                if f'_NET_WM_NAME(UTF8_STRING) = "{title}"' in props.splitlines():
+                    found[name] = (int(window, 16),
+                                   "minimised" if "Iconic" in props else "shown")
+        return found
+
+    def window(self, name):
+        return wait_for(lambda: self.windows().get(name), f"the {name} window", 5)[0]
+
+    def place(self, name):
+        """The top-left corner of the window's frame on the screen."""
+        return outer_frame(self.window(name))[:2]
+
+    def active(self):
+        out = run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+        active = int(out.split("#")[1].split(",")[0], 16) if "#" in out else 0
+        return next((name for name, (window, _) in self.windows().items() if window == active),
+                    "nothing")
+
+    def menu_item(self, name):
+        """A bar item anywhere, a drop-down item only while shown."""
+        if name in BAR_ITEMS:
+            return (find(self.bar, pyatspi.ROLE_MENU, name=name) or
+                    find(self.bar, pyatspi.ROLE_MENU_ITEM, name=name))
+        item = find(self.app, pyatspi.ROLE_MENU_ITEM, name=name)
+        return item if item and item.getState().contains(pyatspi.STATE_SHOWING) else None
+
+    def drop_down(self):
+        return any(self.menu_item(name) is not None for name in DROP_DOWN_ITEMS)
+
+    def bar_layout(self):
+        """The bar's items from the left, and the edge they start from."""
+        items = sorted(((self.menu_item(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
+                         name) for name in BAR_ITEMS), key=lambda item: item[0].x)
+        bar = self.bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        left_gap = items[0][0].x - bar.x
+        right_gap = bar.x + bar.width - (items[-1][0].x + items[-1][0].width)
+        return {"order": [name for _, name in items],
+                "side": "left" if left_gap <= right_gap else "right"}
 
     def error_box(self):
         return find(self.app, pyatspi.ROLE_ALERT) or find(self.app, pyatspi.ROLE_DIALOG)
@@ -78,6 +162,10 @@ class Calculator:
         if name == "OK":
             box = wait_for(self.error_box, "the error box", 5)
             return find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+        if name in BAR_ITEMS or name in DROP_DOWN_ITEMS:
+            return wait_for(lambda: self.menu_item(name), f"the menu item {name}", 5)
+        if name in WINDOW_BUTTONS:
+            return find(self.app, pyatspi.ROLE_PUSH_BUTTON, name=name)
         return self.fields[name]
 
     def label(self, prefixes):
@@ -92,7 +180,15 @@ class Calculator:
         candidates = dict(self.fields, button=self.button)
         if box is not None:
             candidates["OK"] = find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK")
+        for name in WINDOW_BUTTONS:
+            candidates[name] = find(self.app, pyatspi.ROLE_PUSH_BUTTON, name=name)
         for name, node in candidates.items():
+            if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED):
+                return name
+        # In the menu no widget has the keyboard: the bar or its drop-down
+        # does, and its current item says where.
+        for name in DROP_DOWN_ITEMS + BAR_ITEMS:
+            node = self.menu_item(name)
             if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED):
                 return name
         return "nothing"
@@ -107,6 +203,19 @@ class Calculator:
                                 for want, prefixes in zip(expected["labels"], LABEL_PREFIXES)]
         if "focus" in expected:
             actual["focus"] = self.focus()
+        if "dropDown" in expected:
+            actual["dropDown"] = self.drop_down()
+        if "windows" in expected:
+            windows = self.windows()
+            actual["windows"] = {name: windows[name][1] if name in windows else "hidden"
+                                 for name in expected["windows"]}
+        if "active" in expected:
+            actual["active"] = self.active()
+        if "unmoved" in expected:
+            actual["unmoved"] = [name for name in expected["unmoved"]
+                                 if self.place(name) == self.places[name]]
+        if "bar" in expected:
+            actual["bar"] = self.bar_layout()
         if "errorBox" in expected:
             box = self.error_box()
             if box is None:
@@ -129,6 +238,7 @@ class Calculator:
             node = find(self.frame, pyatspi.ROLE_LABEL, starts=prefix)
             if node is not None:
                 return node.description == node.name
+        return None
 
     def message_label(self, box=None):
         box = box or self.error_box()
@@ -143,22 +253,77 @@ class Calculator:
                                f"{extents.width}x{extents.height}+{extents.x}+{extents.y}",
                                "rgb:-"], check=True, capture_output=True).stdout
 
-    def reference_message_pixels(self, refused):
-        """The message as a calculator of its own draws it for that refused
-        text (pasted into A, with 1 in B and C), started beside this one."""
+    def drawn_as_refused(self, refused):
+        """Whether the message is drawn as a calculator of its own draws it
+        for that refused text (pasted into A, with 1 in B and C), started
+        beside this one; both boxes are read until they agree or time runs
+        out."""
         process = subprocess.Popen([sys.argv[1]], env=self.environment)
         try:
-            reference = Calculator(process, self.compose_keys, self.environment)
+            reference = Calculator(process, self.compose_keys, self.environment,
+                                   self.window_manager)
+            # mutter keeps a window that no user's action started behind the
+            # active one; the user brings it to the front.
+            xdotool("windowactivate", "--sync", str(reference.window("calculator")))
             wait_for(lambda: reference.focus() != "nothing", "the reference's focus", 5)
             for step in ({"paste": refused, "into": "A"}, {"type": "1", "into": "B"},
                          {"type": "1", "into": "C"}, {"click": "button"}):
                 reference.run(step)
             wait_for(reference.error_box, "the reference's error box", 5)
-            time.sleep(SETTLE)
-            return reference.message_pixels()
+            return poll(lambda: drawn_alike(self.message_pixels(), reference.message_pixels()), 5)
         finally:
             process.kill()
             process.wait()
+
+    def caption_point(self, name):
+        """The middle of the window's caption, a third of the way along it,
+        clear of the icon and the boxes."""
+        window = self.window(name)
+        x, y, width, _ = outer_frame(window)
+        return x + width // 3, y + frame_extents(window)[2] // 2
+
+    def drag(self, name, by):
+        """Drags the window by its caption, in small moves as a hand does."""
+        x, y = self.caption_point(name)
+        xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
+        for step in range(1, 9):
+            xdotool("mousemove", "--sync", str(x + by[0] * step // 8),
+                    str(y + by[1] * step // 8))
+        xdotool("mouseup", "1")
+        # Where it ends up, once it stays put: the screen's edge may stop it
+        # short of where the pointer went.
+        window = self.window(name)
+        last = None
+        for _ in range(50):
+            time.sleep(SETTLE)
+            place = outer_frame(window)[:2]
+            if place == last:
+                break
+            last = place
+        self.places[name] = last
+
+    def click_in_error_box(self, place):
+        """Clicks the box's message, its icon, its caption (the frame's title
+        bar) or the calculator window beside it, or the screen where the box
+        covers the window."""
+        box = wait_for(self.error_box, "the error box", 5)
+        if place in ("message", "icon"):
+            labels = sorted(pyatspi.findAllDescendants(box, lambda n: n.getRole() in (
+                pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
+            click(labels[0] if place == "icon" else labels[-1])
+            return
+        window = wait_for(lambda: [w for w in windows_named(TITLE)
+                                   if w != self.calculator_window], "the box window", 5)[0]
+        x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
+        if place == "caption":
+            point = (x + width // 2, y + frame_extents(window)[2] // 2)
+        else:
+            cx, cy, cwidth, cheight = outer_frame(self.calculator_window)
+            beside = [(px, py) for px in range(cx + 4, cx + cwidth, 8)
+                      for py in range(cy + 4, cy + cheight, 8)
+                      if not (x <= px < x + width and y <= py < y + height)]
+            point = beside[0] if beside else (2, 2)
+        click_at(*point)
 
     def enter(self, field):
         """Clicks into the field and moves to the end of its text."""
@@ -172,12 +337,14 @@ class Calculator:
             if expected.get("errorBox"):
                 expected["errorBox"] = dict(expected["errorBox"])
                 drawn_as_refused = expected["errorBox"].pop("drawnAsRefused", None)
-            time.sleep(SETTLE)
+            # Every step before has been handled: what did not happen by
+            # now never will, and what did may still be reaching the
+            # accessibility bus.
+            event_barrier(self.calculator_window)
             held = poll(lambda: self.shown(expected) == expected, 3)
             shown = self.shown(expected)
             if held and drawn_as_refused is not None:
-                drawn = self.message_pixels()
-                if not drawn_alike(drawn, self.reference_message_pixels(drawn_as_refused)):
+                if not self.drawn_as_refused(drawn_as_refused):
                     shown["errorBox"]["drawnAsRefused"] = "something else"
                     return False, shown
             return held, shown
@@ -188,9 +355,22 @@ class Calculator:
         elif "press" in step:
             xdotool("key", KEYS[step["press"]])
         elif "click" in step and step["click"] in ERROR_BOX_PLACES:
-            click_in_error_box(self, step["click"])
+            self.click_in_error_box(step["click"])
         elif "click" in step:
             click(self.control(step["click"]))
+        elif "clickCaption" in step:
+            click_at(*self.caption_point(step["clickCaption"]))
+        elif "closeBox" in step:
+            click_at(*close_box_point(self.window_manager, self.window(step["closeBox"])))
+        elif "minimise" in step:
+            # The window manager's own minimising, which its minimise box asks
+            # for: mutter draws none by default.
+            xdotool("windowminimize", "--sync", str(self.window(step["minimise"])))
+        elif "restore" in step:
+            # As the task bar restores a window.
+            xdotool("windowactivate", "--sync", str(self.window(step["restore"])))
+        elif "drag" in step:
+            self.drag(step["drag"], step["by"])
         elif "paste" in step:
             subprocess.run(["xclip", "-selection", "clipboard"],
                            input=step["paste"] * step.get("times", 1), text=True, check=True)
@@ -204,7 +384,8 @@ class Calculator:
             xdotool("key", *self.compose_keys[step["compose"]])
         else:
             raise ValueError(f"unknown step {step}")
-        time.sleep(SETTLE)
+        # The next step finds the windows as this one left them.
+        event_barrier(self.calculator_window)
         return True, None
 
 
@@ -232,37 +413,11 @@ def error_box_shown(box, shown, expected):
     return {key: value for key, value in shown.items() if key in expected}
 
 
-def click_in_error_box(calculator, place):
-    """Clicks the box's message, its icon, its caption (the frame's title bar)
-    or the calculator window beside it, or the screen where the box covers
-    the window."""
-    box = wait_for(calculator.error_box, "the error box", 5)
-    if place in ("message", "icon"):
-        labels = sorted(pyatspi.findAllDescendants(box, lambda n: n.getRole() in (
-            pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
-        click(labels[0] if place == "icon" else labels[-1])
-        return
-    window = wait_for(lambda: windows_named(TITLE)[1:], "the box window", 5)[0]
-    x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
-    if place == "caption":
-        top = client_geometry(window)[1] - y
-        point = (x + width // 2, y + top // 2)
-    else:
-        cx, cy, cwidth, cheight = wait_for(lambda: outer_frame(windows_named(TITLE)[0]),
-                                           "the calculator's frame", 5)
-        beside = [(px, py) for px in range(cx + 4, cx + cwidth, 8)
-                  for py in range(cy + 4, cy + cheight, 8)
-                  if not (x <= px < x + width and y <= py < y + height)]
-        point = beside[0] if beside else (2, 2)
-    xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
-    xdotool("click", "1")
-
-
 def bidi_rows(cases):
     """The cases of bidi_isolation.json as rows: the refused text pasted
     into A, 1 into B and C, and the box's message drawn as for the plain
     text. Texts of several lines stay out: a field holds one."""
-    return [{"name": f"a refused text with {case['name']}", "steps": [
+    return [{"name": f"bidi_isolation.json: a refused text with {case['name']}", "steps": [
         {"paste": case["refused"], "into": "A"}, {"type": "1", "into": "B"},
         {"type": "1", "into": "C"}, {"click": "button"},
         {"expect": {"errorBox": {
@@ -271,35 +426,36 @@ def bidi_rows(cases):
         for case in cases if not case.get("lines")]
 
 
-def load_rows():
-    rows = []
-    for name in ("calculator.json", "error_box.json"):
-        with open(os.path.join(TABLES, name), encoding="utf-8") as table:
-            rows += json.load(table)["rows"]
-    with open(os.path.join(TABLES, "bidi_isolation.json"), encoding="utf-8") as table:
-        rows += bidi_rows(json.load(table)["cases"])
-    # BEHAVIOUR_ROWS, a regular expression, picks rows by name.
-    only = re.compile(os.environ.get("BEHAVIOUR_ROWS", ""))
-    return [row for row in rows if only.search(row["name"])]
+def screenshot(name):
+    """The screen as a failed row left it, for whoever reads the log."""
+    with tempfile.NamedTemporaryFile(prefix="behaviour-", suffix=".png", delete=False) as shot:
+        subprocess.run(["import", "-window", "root", shot.name], check=False)
+        print(f"     the screen after {name!r}: {shot.name}", flush=True)
 
 
-def run_row(row, compose_rules, compose_keys):
-    # Input through Qt's compose input method, as an input method's commit.
+def run_row(row, compose_rules, compose_keys, window_manager):
+    # Input through Qt's compose input method, as an input method's commit;
+    # the row's locale as the desktop session sets it.
     environment = dict(os.environ, **PROGRAM_ENVIRONMENT, QT_IM_MODULE="compose",
                        XCOMPOSEFILE=compose_rules)
+    if "locale" in row:
+        environment["LANG"] = row["locale"].replace("-", "_") + ".UTF-8"
     process = subprocess.Popen([sys.argv[1]], env=environment)
     try:
-        calculator = Calculator(process, compose_keys, environment)
+        calculator = Calculator(process, compose_keys, environment, window_manager)
         # At start the focus settles once the window is active.
         wait_for(lambda: calculator.focus() != "nothing", "the focus in the window", 5)
+        calculator.places["calculator"] = calculator.place("calculator")
         for index, step in enumerate(row["steps"], 1):
             try:
                 held, shown = calculator.run(step)
-            except (KeyError, ValueError, NotImplementedError) as error:
+            except (KeyError, ValueError, NotImplementedError, SystemExit) as error:
                 check(False, f"{row['name']}, step {index} {json.dumps(step, ensure_ascii=False)}: "
                              f"{error!r}")
+                screenshot(row["name"])
                 return
             if not held:
+                screenshot(row["name"])
                 check(False, f"{row['name']}, step {index}: expected "
                              f"{json.dumps(step['expect'], ensure_ascii=False)}, shown "
                              f"{json.dumps(shown, ensure_ascii=False)}")
@@ -311,18 +467,33 @@ def run_row(row, compose_rules, compose_keys):
 
 
 def main():
-    rows = load_rows()
+    window_manager = sys.argv[2] if len(sys.argv) > 2 else "openbox"
+    rows = []
+    for path in TABLES:
+        with open(path, encoding="utf-8") as table:
+            # A file of rows is a table; the others here are data (layout.json).
+            rows += [dict(row, name=f"{os.path.basename(path)}: {row['name']}")
+                     for row in json.load(table).get("rows", [])]
+    # The bidirectional cases are the window test's data; their cases of one
+    # line run as rows too.
+    with open(os.path.join(BEHAVIOUR, "bidi_isolation.json"), encoding="utf-8") as cases:
+        rows += bidi_rows(json.load(cases)["cases"])
+    # Further arguments pick the rows whose names hold any of them.
+    if len(sys.argv) > 3:
+        rows = [row for row in rows if any(part in row["name"] for part in sys.argv[3:])]
     composed = list(dict.fromkeys(step["compose"] for row in rows for step in row["steps"]
                                   if "compose" in step))
     compose_rules, compose_keys = compose_file(composed)
-    openbox = start_openbox()
+    manager = WINDOW_MANAGERS[window_manager]()
+    started = time.monotonic()
     try:
         for row in rows:
-            run_row(row, compose_rules, compose_keys)
+            run_row(row, compose_rules, compose_keys, window_manager)
     finally:
-        openbox.terminate()
-        openbox.wait(timeout=10)
+        manager.terminate()
+        manager.wait(timeout=10)
         os.unlink(compose_rules)
+    print(f"{len(rows)} rows under {window_manager} in {time.monotonic() - started:.0f} s")
     if failures:
         raise SystemExit(f"{len(failures)} of {len(rows)} rows failed")
 

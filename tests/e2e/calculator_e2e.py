@@ -7,7 +7,7 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (TITLE, accessible_app, caption, check, click, client_geometry,
+from e2e_helpers import (LAYOUT, TITLE, accessible_app, caption, check, click, client_geometry,
                          close_with_alt_f4, find, outer_frame, poll, results, run, run_session,
                          wait_for, windows_named, xdotool)
 
@@ -38,7 +38,7 @@ def use_the_calculator(app):
     bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     _, client_top, width, height = client_geometry(window)
     under_bar = client_top + height - (bar.y + bar.height)
-    check(width == 279 and under_bar == 200,
+    check([width, under_bar] == LAYOUT["calculator"]["client"],
           f"client area under the menu bar: {width} x {under_bar} (menu bar {bar.height})")
 
     fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
@@ -53,11 +53,15 @@ def use_the_calculator(app):
         xdotool("type", "--delay", "30", typed)
     # Keys with Alt or Super held are commands, and nothing takes these.
     click(fields[1])
-    xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma")
-    time.sleep(0.3)
-    check(fields[1].queryText().getText(0, -1) == "0,184",
+    # A digit after them is the barrier: once it shows, they have been
+    # handled, and whatever they typed would stand before it.
+    xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma", "9")
+    poll(lambda: fields[1].queryText().getText(0, -1).endswith("9"), 10)
+    check(fields[1].queryText().getText(0, -1) == "0,1849",
           f"Alt+minus, Super+a, Alt+Shift+5 and Alt+comma leave B as it was: "
-          f"{fields[1].queryText().getText(0, -1)}")
+          f"{fields[1].queryText().getText(0, -1)} (9 typed after them)")
+    xdotool("key", "BackSpace")
+    wait_for(lambda: fields[1].queryText().getText(0, -1) == "0,184", "the 9 deleted")
     click(button)
     expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
     check(poll(lambda: results(frame) == expected, 5),

@@ -1,13 +1,22 @@
-"""What the end-to-end tests share: waiting, X11 and AT-SPI helpers."""
+"""What the end-to-end tests share: waiting, X11 and AT-SPI helpers, and
+what the windows' forms must say (tests/behaviour/layout.json)."""
 
+import ctypes
+import ctypes.util
+import json
 import os
+import select
 import subprocess
 import sys
 import time
 
 import pyatspi
 
-TITLE = "Расчет уровней Кастерби"
+LAYOUT_FILE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
+                           "layout.json")
+with open(LAYOUT_FILE, encoding="utf-8") as layout_file:
+    LAYOUT = json.load(layout_file)["windows"]
+TITLE = LAYOUT["calculator"]["caption"]
 failures = []
 
 
@@ -40,6 +49,86 @@ def run(*command):
 
 def xdotool(*arguments):
     run("xdotool", *arguments)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def _xlib():
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    display = ctypes.c_void_p
+    xlib.XOpenDisplay.restype = display
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [display, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSelectInput.argtypes = [display, ctypes.c_ulong, ctypes.c_long]
+    xlib.XSendEvent.argtypes = [display, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_Event)]
+    xlib.XNextEvent.argtypes = [display, ctypes.POINTER(_Event)]
+    for function in (xlib.XDefaultRootWindow, xlib.XFlush, xlib.XPending, xlib.XConnectionNumber,
+                     xlib.XCloseDisplay):
+        function.argtypes = [display]
+    return xlib
+
+
+_CLIENT_MESSAGE = 33
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_PING_STAMP = 0x7E570000
+
+
+def event_barrier(window, timeout=10.0):
+    """Returns once the program owning the window has handled every input
+    event the X server sent it before this call, which makes a check that
+    a key or click did nothing sound: a barrier in the program's own event
+    queue, not a guess at how long it takes. The window manager's ping
+    (_NET_WM_PING), which Qt answers from that queue, is sent twice: Qt
+    answers the first as it reads it, and hands the keys read with it to
+    the widgets later in the same turn of its event loop; it reads the
+    second only in a later turn."""
+    xlib = _xlib()
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("FAIL cannot open the display for the event barrier")
+    try:
+        root = xlib.XDefaultRootWindow(display)
+        protocols = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        ping = xlib.XInternAtom(display, b"_NET_WM_PING", 0)
+        # The answer goes to the root window, for the window manager, with
+        # the event mask of the protocol's text (substructure) or Qt's
+        # (structure).
+        xlib.XSelectInput(display, root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
+        for stamp in (_PING_STAMP + 1, _PING_STAMP + 2):
+            event = _Event()
+            event.xclient.type = _CLIENT_MESSAGE
+            event.xclient.window = window
+            event.xclient.message_type = protocols
+            event.xclient.format = 32
+            event.xclient.data[:] = [ping, stamp, window, 0, 0]
+            xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+            xlib.XFlush(display)
+            deadline = time.monotonic() + timeout
+            while True:
+                while not xlib.XPending(display):
+                    if time.monotonic() >= deadline:
+                        raise SystemExit(f"FAIL window {window} answered no ping in {timeout} s")
+                    select.select([xlib.XConnectionNumber(display)], [], [], 0.05)
+                xlib.XNextEvent(display, ctypes.byref(event))
+                answer = event.xclient
+                if (event.type == _CLIENT_MESSAGE and answer.message_type == protocols
+                        and answer.data[0] == ping and answer.data[1] == stamp):
+                    break
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def window_manager_running():
@@ -142,6 +231,44 @@ def start_openbox():
         raise SystemExit(f"FAIL timed out waiting for openbox on {os.environ.get('DISPLAY')}: "
                          f"exit status {status}, said {said!r}")
     return openbox
+
+
+def start_mutter():
+    """GNOME's window manager on the X server alone, without the rest of
+    its shell."""
+    mutter = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if not poll(window_manager_running, 60.0):
+        status = mutter.poll()
+        said = mutter.communicate(timeout=5)[1] if status is not None else "(still running)"
+        raise SystemExit(f"FAIL timed out waiting for mutter on {os.environ.get('DISPLAY')}: "
+                         f"exit status {status}, said {said!r}")
+    return mutter
+
+
+# The window managers the program is tried under, by name.
+WINDOW_MANAGERS = {"openbox": start_openbox, "mutter": start_mutter}
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the frame the window manager put round
+    the window; None until it has framed it."""
+    extents = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    return left, right, top, bottom
+
+
+def close_box_point(window_manager, window):
+    """Where the window manager draws the window's close box: at the right
+    end of the title bar under both, openbox's a small box 11 pixels from the
+    frame's edge, mutter's as tall as its title bar."""
+    x, y, width, _ = outer_frame(window)
+    if window_manager == "mutter":
+        top = frame_extents(window)[2]
+        return x + width - top // 2, y + top // 2
+    return x + width - 11, y + 10
 
 
 def start_program(program):

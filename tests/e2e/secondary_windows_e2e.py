@@ -7,18 +7,16 @@ import subprocess
 
 import pyatspi
 
-from e2e_helpers import (TITLE, accessible_app, check, click, client_geometry, close_with_alt_f4,
-                         find, outer_frame, poll, run, run_session, wait_for, windows_named,
-                         xdotool)
+from e2e_helpers import (LAYOUT, TITLE, accessible_app, check, click, client_geometry,
+                         close_with_alt_f4, find, outer_frame, poll, run, run_session, wait_for,
+                         windows_named, xdotool)
 
-EXAMPLE = "Пример расчёта уровней Кастерби на недельном графике ФСК"
-HELP = "Помощь"
-ABOUT = "О программе"
-# Caption, client size, the frame's top-left corner, the menu path.
+EXAMPLE, HELP, ABOUT = (LAYOUT[name]["caption"] for name in ("example", "help", "about"))
+# Caption: client size, the frame's top-left corner, the menu path.
 WINDOWS = {
-    EXAMPLE: ((906, 683), (464, 258), ("Помощь", "Пример 1")),
-    HELP: ((578, 284), (192, 114), ("Помощь", "Пример 2")),
-    ABOUT: ((687, 250), (458, 334), ("О программе",)),
+    LAYOUT[name]["caption"]: (tuple(LAYOUT[name]["client"]), tuple(LAYOUT[name]["place"]),
+                              tuple(LAYOUT[name]["opener"]))
+    for name in ("example", "help", "about")
 }
 
 
@@ -114,7 +112,8 @@ def open_the_other_windows(app):
     xdotool("windowactivate", "--sync", str(about))
     drag_title(about, -100, 60)
     moved = poll(lambda: outer_frame(about)[:2] != WINDOWS[ABOUT][1] and outer_frame(about)[:2], 5)
-    check(moved == (458 - 100, 334 + 60), f"about window dragged to {moved}")
+    about_place = WINDOWS[ABOUT][1]
+    check(moved == (about_place[0] - 100, about_place[1] + 60), f"about window dragged to {moved}")
     for title, window in opened.items():
         xdotool("windowactivate", "--sync", str(window))
         close_box(window)

@@ -33,13 +33,14 @@ def storm(app):
             return shown(t) == w and "_NET_WM_STATE_SKIP_TASKBAR" in states and "shown"
 
         state = poll(settled, 20)
-        if state or shown(title) or "Iconic" in prop(window, "WM_STATE"):
-            check(state, f"{title}: {state or 'shown with a task-bar entry'} "
-                         f"({prop(window, '_NET_WM_STATE')})")
+        if state:
+            check(True, f"{title}: {state} ({prop(window, '_NET_WM_STATE')})")
+        elif shown(title) or "Iconic" in prop(window, "WM_STATE"):
+            check(False, f"{title}: shown with a task-bar entry ({prop(window, '_NET_WM_STATE')})")
         else:
-            # Seen once on a loaded machine; a matter for the restoring
-            # itself, not for the task-bar hint.
-            print(f"info {title} did not come back ({prop(window, 'WM_STATE')})", flush=True)
+            # Restoring the calculator brings back every window that was
+            # open with it: one left neither shown nor minimised is lost.
+            check(False, f"{title} did not come back ({prop(window, 'WM_STATE')})")
     check(any(shown(t) for t in WINDOWS), "the secondary windows are back with the calculator")
     close_with_alt_f4(main_window, app)
 

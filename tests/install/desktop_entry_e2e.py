@@ -15,7 +15,7 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, check, client_geometry,  # noqa: E402
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, check, client_geometry,  # noqa: E402
                          failures, poll, run, start_openbox, wait_for, windows_named, xdotool)
 
 
@@ -55,7 +55,7 @@ def launch_and_close(entry, program):
         check(running == str(program), f"runs {running}")
         check(int(run("xdotool", "getwindowpid", str(window))) == pid, "the window is the program's")
         width = client_geometry(window)[2]
-        check(width == 279, f"client width {width}")
+        check(width == LAYOUT["calculator"]["client"][0], f"client width {width}")
 
         xdotool("windowactivate", "--sync", str(window))
         xdotool("key", "alt+F4")

@@ -1,11 +1,15 @@
-// The page's driver of the tables of what a user sees (tests/behaviour/),
-// which the desktop's end-to-end driver runs too: each row on a freshly
-// loaded page, in Russian.
-import { readFileSync } from 'node:fs';
+// The page's driver of the tables of what a user sees (tests/behaviour/,
+// every table there), which the desktop's end-to-end driver runs too: each
+// row on a freshly loaded page, in the row's language (Russian unless it
+// names another). Rows only a desktop can take are listed, skipped, with
+// the table's reason.
+import { readdirSync, readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import { expect, openCalculator, resultTexts, test } from './fixtures';
 
-type Control = 'button' | 'A' | 'B' | 'C' | 'OK';
+type Control = string;
+type WindowName = 'calculator' | 'example' | 'help' | 'about';
+type WindowState = 'shown' | 'minimised' | 'hidden';
 type BoxPlace = 'message' | 'icon' | 'caption' | 'beside the box';
 interface ErrorBoxShown {
   caption?: string;
@@ -19,35 +23,50 @@ interface Expectation {
   clipped?: (boolean | null)[];
   focus?: Control;
   errorBox?: ErrorBoxShown | null;
+  dropDown?: boolean;
+  windows?: Partial<Record<WindowName, WindowState>>;
+  active?: WindowName | 'nothing';
+  unmoved?: WindowName[];
+  bar?: { order: string[]; side: 'left' | 'right' };
 }
 interface Step {
   type?: string;
   into?: 'A' | 'B' | 'C';
   press?: string;
-  click?: Control | BoxPlace;
+  click?: Control;
   paste?: string;
   times?: number;
   clear?: 'A' | 'B' | 'C';
   compose?: string;
+  clickCaption?: WindowName;
+  closeBox?: WindowName;
+  minimise?: WindowName;
+  restore?: WindowName;
+  drag?: WindowName;
+  by?: [number, number];
   expect?: Expectation;
 }
 interface Row {
   name: string;
+  locale?: string;
+  desktopOnly?: string;
   steps: Step[];
 }
 
-const readTable = (name: string) => JSON.parse(readFileSync(new URL(`../behaviour/${name}`, import.meta.url), 'utf8'));
-const table: { rows: Row[] } = {
-  rows: [
-    ...readTable('calculator.json').rows,
-    ...readTable('error_box.json').rows,
-    ...bidiRows(readTable('bidi_isolation.json').cases),
-  ],
-};
+const tablesFolder = new URL('../behaviour/', import.meta.url);
+const tables = readdirSync(tablesFolder)
+  .filter((file) => file.endsWith('.json'))
+  .sort()
+  .map((file) => ({
+    file,
+    rows: (JSON.parse(readFileSync(new URL(file, tablesFolder), 'utf8')) as { rows?: Row[] }).rows,
+  }))
+  // A file of rows is a table; the others here are data (layout.json).
+  .filter((table): table is { file: string; rows: Row[] } => table.rows !== undefined);
 
-// The cases of bidi_isolation.json as rows: the refused text pasted into A,
-// 1 into B and C, and the box's message drawn as for the plain text. Texts
-// of several lines stay out: a field holds one.
+// The cases of bidi_isolation.json, the window test's data, as rows: the
+// refused text pasted into A, 1 into B and C, and the box's message drawn
+// as for the plain text. Texts of several lines stay out: a field holds one.
 function bidiRows(cases: { name: string; refused: string; drawnAs: string; lines?: boolean }[]): Row[] {
   return cases
     .filter((item) => !item.lines)
@@ -71,6 +90,10 @@ function bidiRows(cases: { name: string; refused: string; drawnAs: string; lines
       ],
     }));
 }
+tables.push({
+  file: 'bidi_isolation.json',
+  rows: bidiRows(JSON.parse(readFileSync(new URL('bidi_isolation.json', tablesFolder), 'utf8')).cases),
+});
 
 // Where a step clicks the error box besides its OK; beside it is the page's
 // corner, which the box never covers.
@@ -81,12 +104,26 @@ const boxPlaces: Record<BoxPlace, string | null> = {
   'beside the box': null,
 };
 
+// The controls by the table's names: the calculator's, the error box's, the
+// menu's items and the other windows' buttons by their texts.
 const selectors: Record<Control, string> = {
   button: '#calculateButton',
   A: '#editA',
   B: '#editB',
   C: '#editC',
   OK: '#errorOk',
+  Помощь: '#helpMenuButton',
+  'О программе': '#aboutItem',
+  'Пример 1': '#exampleItem',
+  'Пример 2': '#helpItem',
+  'Открыть пример': '#openExampleButton',
+  Закрыть: '#closeButton',
+};
+const frames: Record<WindowName, string> = {
+  calculator: '#calculator',
+  example: '#exampleWindow',
+  help: '#helpWindow',
+  about: '#aboutWindow',
 };
 // The table's key names in Playwright's.
 const keys: Record<string, string> = {
@@ -96,32 +133,76 @@ const keys: Record<string, string> = {
   Space: 'Space',
   Escape: 'Escape',
   Backspace: 'Backspace',
+  F10: 'F10',
+  Alt: 'Alt',
+  Up: 'ArrowUp',
+  Down: 'ArrowDown',
+  Left: 'ArrowLeft',
+  Right: 'ArrowRight',
+  '1': '1',
+  '2': '2',
 };
 
-// What the calculator shows, in the table's terms.
-async function shown(page: Page): Promise<Required<Expectation>> {
-  const state = await page.evaluate((ids) => {
-    const box = document.getElementById('errorBox') as HTMLDialogElement;
-    const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
-    const view = document.getElementById('errorMessage')!;
-    return {
-      fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
-      focus: (focused?.[0] ?? document.activeElement?.id ?? 'nothing') as Control,
-      errorBox: box.open
-        ? {
-            caption: document.getElementById('errorCaption')!.textContent!,
-            message: view.textContent!,
-            scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
-          }
-        : null,
-      // A label cut at its group's edge, with its whole text as its tooltip.
-      clipped: ['copLabel', 'opLabel', 'xopLabel'].map((id) => {
-        const label = document.getElementById(id)!;
-        return label.scrollWidth > label.clientWidth && label.title === label.textContent;
-      }),
-    };
-  }, selectors);
-  return { ...state, labels: await resultTexts(page) };
+type Place = [number, number];
+// Where each window's frame is in the view: moved by a drag or by the page
+// scrolling alike.
+const placeOf = (page: Page, name: WindowName): Promise<Place> =>
+  page.$eval(frames[name], (frame) => {
+    const box = frame.getBoundingClientRect();
+    return [box.x, box.y] as Place;
+  });
+
+// What the page shows, in the table's terms; `places` holds where each
+// window was left.
+async function shown(page: Page, places: Map<WindowName, Place>): Promise<Required<Expectation>> {
+  const state = await page.evaluate(
+    ({ ids, windows }) => {
+      const box = document.getElementById('errorBox') as HTMLDialogElement;
+      const focused = Object.entries(ids).find(([, selector]) => document.activeElement?.matches(selector));
+      const stateOf = (frame: HTMLElement): WindowState =>
+        frame.hidden ? 'hidden' : frame.classList.contains('minimised') ? 'minimised' : 'shown';
+      const active = Object.entries(windows).find(([, selector]) =>
+        document.querySelector(selector)!.contains(document.activeElement),
+      );
+      const bar = document.querySelector('.menu-bar')!.getBoundingClientRect();
+      const items = ['helpMenuButton', 'aboutItem']
+        .map((id) => document.getElementById(id)!)
+        .map((item) => ({ name: item.textContent!.trim(), box: item.getBoundingClientRect() }))
+        .sort((a, b) => a.box.x - b.box.x);
+      const view = document.getElementById('errorMessage')!;
+      const leftGap = items[0].box.left - bar.left;
+      const rightGap = bar.right - items[items.length - 1].box.right;
+      return {
+        fields: ['editA', 'editB', 'editC'].map((id) => (document.getElementById(id) as HTMLInputElement).value),
+        focus: (focused?.[0] ?? document.activeElement?.id ?? 'nothing') as Control,
+        errorBox: box.open
+          ? {
+              caption: document.getElementById('errorCaption')!.textContent!,
+              message: view.textContent!,
+              scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
+            }
+          : null,
+        // A label cut at its group's edge, with its whole text as its tooltip.
+        clipped: ['copLabel', 'opLabel', 'xopLabel'].map((id) => {
+          const label = document.getElementById(id)!;
+          return label.scrollWidth > label.clientWidth && label.title === label.textContent;
+        }),
+        dropDown: !document.getElementById('helpMenu')!.hidden,
+        windows: Object.fromEntries(
+          Object.entries(windows).map(([name, selector]) => [name, stateOf(document.querySelector(selector)!)]),
+        ) as Record<WindowName, WindowState>,
+        active: (active?.[0] ?? 'nothing') as WindowName | 'nothing',
+        bar: { order: items.map((item) => item.name), side: (leftGap <= rightGap ? 'left' : 'right') as 'left' | 'right' },
+      };
+    },
+    { ids: selectors, windows: frames },
+  );
+  const unmoved: WindowName[] = [];
+  for (const [name, place] of places) {
+    const now = await placeOf(page, name);
+    if (now[0] === place[0] && now[1] === place[1]) unmoved.push(name);
+  }
+  return { ...state, unmoved, labels: await resultTexts(page) };
 }
 
 // The error box's message as drawn.
@@ -192,14 +273,35 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
         ? Object.fromEntries(Object.entries(actual.errorBox).filter(([key]) => key in expected.errorBox!))
         : actual.errorBox;
   }
+  if ('dropDown' in expected) result.dropDown = actual.dropDown;
+  if (expected.windows) {
+    result.windows = Object.fromEntries(Object.keys(expected.windows).map((name) => [name, actual.windows[name as WindowName]]));
+  }
+  if (expected.active) result.active = actual.active;
+  if (expected.unmoved) result.unmoved = expected.unmoved.filter((name) => actual.unmoved.includes(name));
+  if (expected.bar) result.bar = actual.bar;
   return result;
 }
 
-async function run(page: Page, step: Step): Promise<void> {
+// Drags the window by its caption, a third of the way along it, in small
+// moves as a hand does; notes where it ends up.
+async function drag(page: Page, name: WindowName, by: [number, number], places: Map<WindowName, Place>): Promise<void> {
+  const caption = page.locator(`${frames[name]} > .title-bar`);
+  const box = (await caption.boundingBox())!;
+  const [x, y] = [box.x + box.width / 3, box.y + box.height / 2];
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + by[0], y + by[1], { steps: 8 });
+  await page.mouse.up();
+  places.set(name, await placeOf(page, name));
+}
+
+async function run(page: Page, step: Step, places: Map<WindowName, Place>): Promise<void> {
   if (step.expect) {
     const { drawnAsRefused, ...box } = step.expect.errorBox ?? {};
     const expected = step.expect.errorBox ? { ...step.expect, errorBox: box as Expectation['errorBox'] } : step.expect;
-    await expect.poll(async () => picked(await shown(page), expected), { timeout: 2000 }).toEqual(expected);
+    if (expected.unmoved?.some((name) => !places.has(name))) throw new Error('unmoved names a window never left anywhere');
+    await expect.poll(async () => picked(await shown(page, places), expected), { timeout: 2000 }).toEqual(expected);
     if (drawnAsRefused !== undefined) {
       const drawn = await messagePixels(page);
       const reference = await referenceMessagePixels(page, drawnAsRefused);
@@ -219,7 +321,19 @@ async function run(page: Page, step: Step): Promise<void> {
     if (place) await page.click(place);
     else await page.mouse.click(3, 3);
   } else if (step.click) {
-    await page.click(selectors[step.click as Control]);
+    if (!(step.click in selectors)) throw new Error(`no such control in the table: ${step.click}`);
+    await page.click(selectors[step.click]);
+  } else if (step.clickCaption) {
+    const caption = page.locator(`${frames[step.clickCaption]} > .title-bar`);
+    const box = (await caption.boundingBox())!;
+    await caption.click({ position: { x: box.width / 3, y: box.height / 2 } });
+  } else if (step.closeBox) {
+    await page.click(`${frames[step.closeBox]} .close`);
+  } else if (step.minimise || step.restore) {
+    // The same box minimises and restores.
+    await page.click(`${frames[(step.minimise ?? step.restore)!]} .minimise`);
+  } else if (step.drag && step.by) {
+    await drag(page, step.drag, step.by, places);
   } else if (step.paste !== undefined && step.into) {
     await page.evaluate((text) => navigator.clipboard.writeText(text), step.paste.repeat(step.times ?? 1));
     await page.click(selectors[step.into]);
@@ -247,15 +361,39 @@ async function run(page: Page, step: Step): Promise<void> {
   }
 }
 
-test.describe('the calculator window as the desktop shows it', () => {
-  test.use({ locale: 'ru-RU', permissions: ['clipboard-read', 'clipboard-write'] });
+// The browser's language is its context's, so the rows go by language.
+// Rows that check the layout (the bar's) run on a phone's touch screen too.
+const rows = tables.flatMap(({ file, rows }) => rows.map((row) => ({ ...row, name: `${file}: ${row.name}` })));
+const locales = [...new Set(rows.map((row) => row.locale ?? 'ru-RU'))];
+const screens = [
+  { name: 'a 1600×1200 monitor', viewport: { width: 1600, height: 1200 }, touch: false, rows: () => true },
+  {
+    name: 'a 375×667 phone',
+    viewport: { width: 375, height: 667 },
+    touch: true,
+    rows: (row: Row) => row.steps.some((step) => step.expect?.bar),
+  },
+];
 
-  for (const row of table.rows) {
-    test(row.name, async ({ page, server }) => {
-      await openCalculator(page, server.url);
-      for (const [index, step] of row.steps.entries()) {
-        await test.step(`${index + 1}: ${JSON.stringify(step)}`, () => run(page, step));
-      }
+for (const locale of locales) for (const screen of screens) {
+  test.describe(`what the desktop shows, in ${locale}, on ${screen.name}`, () => {
+    test.use({
+      locale,
+      viewport: screen.viewport,
+      hasTouch: screen.touch,
+      isMobile: screen.touch,
+      permissions: ['clipboard-read', 'clipboard-write'],
     });
-  }
-});
+
+    for (const row of rows.filter((row) => (row.locale ?? 'ru-RU') === locale && screen.rows(row))) {
+      test(row.name, async ({ page, server }) => {
+        test.skip(row.desktopOnly !== undefined, `desktop only: ${row.desktopOnly}`);
+        await openCalculator(page, server.url);
+        const places = new Map<WindowName, Place>([['calculator', await placeOf(page, 'calculator')]]);
+        for (const [index, step] of row.steps.entries()) {
+          await test.step(`${index + 1}: ${JSON.stringify(step)}`, () => run(page, step, places));
+        }
+      });
+    }
+  });
+}

@@ -9,6 +9,12 @@ export { openCalculator, waitForCalculator } from './browser.mjs';
 
 // One static server for all the tests a worker runs.
 export const test = base.extend<{}, { server: Server }>({
+  // On a touch screen a click is a finger's tap: a test written in clicks
+  // (the shared table's) taps there, as its user does.
+  page: async ({ page, hasTouch }, use) => {
+    if (hasTouch) page.click = (selector, options) => page.tap(selector, options as Parameters<Page['tap']>[1]);
+    await use(page);
+  },
   server: [
     async ({}, use) => {
       const server = await serve();

@@ -18,4 +18,14 @@ export default defineConfig({
     locale: 'ru-RU',
     viewport: { width: 1280, height: 900 },
   },
+  projects: [
+    { name: 'desktop' },
+    // The shared table of what the calculator does, again on a phone's
+    // layout: the same program under a finger.
+    {
+      name: 'phone',
+      testMatch: 'behaviour.test.ts',
+      use: { viewport: { width: 375, height: 667 }, hasTouch: true, isMobile: true },
+    },
+  ],
 });

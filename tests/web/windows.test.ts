@@ -7,6 +7,7 @@ import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import { expect, openCalculator, test } from './fixtures';
+import { layout } from './layout';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const kAxeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
@@ -63,9 +64,9 @@ const isShown = (page: Page, id: string): Promise<boolean> =>
 // The windows' places on the desktop (outer top-left corners) and the
 // button each gives the focus to.
 const secondaryWindows = [
-  { id: 'exampleWindow', place: [464, 258], opener: ['#helpMenuButton', '#exampleItem'], button: null },
-  { id: 'helpWindow', place: [192, 114], opener: ['#helpMenuButton', '#helpItem'], button: '#openExampleButton' },
-  { id: 'aboutWindow', place: [458, 334], opener: ['#aboutItem'], button: '#closeButton' },
+  { id: 'exampleWindow', place: layout.example.place!, opener: ['#helpMenuButton', '#exampleItem'], button: null },
+  { id: 'helpWindow', place: layout.help.place!, opener: ['#helpMenuButton', '#helpItem'], button: '#openExampleButton' },
+  { id: 'aboutWindow', place: layout.about.place!, opener: ['#aboutItem'], button: '#closeButton' },
 ] as const;
 
 const screens = [

@@ -4,6 +4,7 @@
 // calls a function and reads the answer from the output buffer. Everything
 // the page shows that depends on a number comes from here.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -136,6 +137,19 @@ __attribute__((export_name("kl_filter_key"))) std::int32_t kl_filter_key(std::ui
   const std::optional<char16_t> typed =
       core::FilterNumericKey(static_cast<char16_t>(key), input, static_cast<char16_t>(separator));
   return typed ? static_cast<std::int32_t>(*typed) : -1;
+}
+
+// What a field receives of a text that arrives in one piece (an input
+// method's commit, inserted text): the input holds the field's text, its
+// first `fieldLength` units, and then the arriving text. The kept characters
+// (backspaces among them) go to the output; returns their count.
+__attribute__((export_name("kl_filter_text"))) std::uint32_t kl_filter_text(
+    std::uint32_t fieldLength, std::uint32_t separator) {
+  const std::u16string_view texts(input);
+  const std::size_t split = std::min<std::size_t>(fieldLength, texts.size());
+  output = core::FilterNumericText(texts.substr(split), texts.substr(0, split),
+                                   static_cast<char16_t>(separator));
+  return static_cast<std::uint32_t>(output.size());
 }
 
 // For the vectors check under Node: the reading of the input as 20 hex
