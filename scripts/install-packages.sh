@@ -2,7 +2,8 @@
 # Installs the missing Debian packages of the named groups with apt-get;
 # through sudo only when not running as root.
 #   build       what builds and runs the calculator
-#   core-tests  GoogleTest, the MPFR oracle and the format check
+#   core-tests  GoogleTest, the MPFR oracle, ICU (the bidirectional oracle) and the
+#               format check
 #   end-to-end  Xvfb, two window managers (openbox and GNOME's mutter), xdotool,
 #               xwd, ImageMagick and the accessibility bus; a Wayland compositor
 #               with Qt's Wayland platform, and Qt's GTK platform theme for
@@ -49,7 +50,7 @@ wasm_runtime() {
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
-  [core-tests]="libgtest-dev libmpfr-dev clang-format"
+  [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"

@@ -1,7 +1,7 @@
 // The calculator window's behaviour. The arithmetic, the number texts, the
 // error messages and the key filter's answers all come from the core's
 // WebAssembly module; this module only moves texts between it and the page.
-import { reportError } from './error-box.js';
+import { reportError, setupErrorBox } from './error-box.js';
 import { activate, calculator, phoneLayout } from './windows.js';
 
 // The separator of the browser's language, as the desktop takes its
@@ -39,6 +39,7 @@ function deleteBackward(field) {
 }
 
 export function setupCalculator(core) {
+  setupErrorBox(core);
   let knownSeparator = null;
   const separator = () => (knownSeparator ??= localeSeparator());
   // Read again after the user changes the browser's languages.

@@ -62,6 +62,27 @@ export async function loadCore(bytes) {
       const error = text.slice(0, start) + fields.slice(from, from + length) + text.slice(start);
       return { error, quoted: { start, length } };
     },
+    // The parts of text[start, start + length), the refused text a message
+    // quotes, that the error box draws between isolation marks:
+    // [{ start, end, opening, closing }], none where nothing in it can
+    // turn the words around it.
+    isolation(text, start, length) {
+      writeInput(text);
+      core.kl_isolation(start, length);
+      return readOutput()
+        .split('\n')
+        .filter((line) => line !== '')
+        .map((line) => {
+          const [from, to, opening, closing] = line.split(' ');
+          return { start: Number(from), end: Number(to), opening, closing };
+        });
+    },
+    // How the error box lays its message out (core/error_message.h).
+    messageLayout: {
+      widest: core.kl_widest_message(),
+      longestMeasured: core.kl_longest_measured_message(),
+      linesPerPiece: core.kl_lines_per_piece(),
+    },
     bareTexts() {
       core.kl_bare_texts();
       return readOutput().split('\n');

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/bidi_isolation.h"
 #include "core/decimal_text.h"
 #include "core/error_message.h"
 #include "core/extended.h"
@@ -28,6 +29,17 @@ std::uint32_t quotedLength = 0;
 std::uint32_t quotedFrom = 0;
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
+
+// By hand: printf would add a fifth to the page's module.
+void AppendDecimal(std::u16string& text, std::size_t value) {
+  char16_t digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text += digits[--count];
+}
 
 }  // namespace
 
@@ -93,6 +105,36 @@ __attribute__((export_name("kl_quoted_length"))) std::uint32_t kl_quoted_length(
 }
 __attribute__((export_name("kl_quoted_from"))) std::uint32_t kl_quoted_from() { return quotedFrom; }
 
+// The parts of input[start, start + length), a text the error box quotes,
+// that it draws between isolation marks (core/bidi_isolation.h), in the
+// output, one part a line: its start and end in the input, its opening
+// marks and its closing marks, apart by blanks.
+__attribute__((export_name("kl_isolation"))) void kl_isolation(std::uint32_t start,
+                                                               std::uint32_t length) {
+  output.clear();
+  for (const core::IsolatedPart& part : core::IsolatedParts(input, start, length)) {
+    AppendDecimal(output, part.start);
+    output += u' ';
+    AppendDecimal(output, part.end);
+    output.append(u" ").append(part.marks.opening).append(u" ").append(part.marks.closing);
+    output += u'\n';
+  }
+}
+
+// How the error box lays its message out, as the desktop's does: the widest
+// a message may be in pixels, the longest one measured whole in units, and
+// the lines in each piece of a longer one.
+__attribute__((export_name("kl_widest_message"))) std::uint32_t kl_widest_message() {
+  return core::kWidestMessage;
+}
+__attribute__((export_name("kl_longest_measured_message"))) std::uint32_t
+kl_longest_measured_message() {
+  return static_cast<std::uint32_t>(core::kLongestMeasuredMessage);
+}
+__attribute__((export_name("kl_lines_per_piece"))) std::uint32_t kl_lines_per_piece() {
+  return core::kLinesPerPiece;
+}
+
 // The bare label texts ("COP = ", ...) joined by '\n' in the output.
 __attribute__((export_name("kl_bare_texts"))) void kl_bare_texts() {
   const core::TargetTexts texts = core::BareTargetTexts();
@@ -131,7 +173,6 @@ __attribute__((export_name("kl_parse_bits"))) std::uint32_t kl_parse_bits(std::u
     output = core::ConversionError(input).message();
     return 1;
   }
-  // By hand: printf would add a fifth to the page's module.
   output.clear();
   const auto appendHex = [](std::uint64_t bits, int digits) {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
