@@ -1,11 +1,11 @@
 // The table tests/behaviour/bidi_isolation.json, which the desktop's window
-// test reads too: the page's own module (build/web/kasterby_core.wasm) gives
-// each refused text the marks the desktop draws, and the page draws them
-// where the module says, leaving the message's text itself.
+// test reads too: the page's own module (build/web-files/kasterby_core.wasm,
+// before the release names it by its content) gives each refused text the
+// marks the desktop draws, and the page draws them where the module says,
+// leaving the message's text itself.
 import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { expect, openCalculator, test } from './fixtures';
-import { webRoot } from './browser.mjs';
 import { loadCore } from '../../web/core.js';
 
 interface Case {
@@ -23,7 +23,7 @@ const message = (refused: string) => `'${refused}' is not a valid floating point
 test.describe('the marks that isolate a refused text', () => {
   for (const item of cases) {
     test(item.name, async () => {
-      const core = await loadCore(await readFile(`${webRoot}kasterby_core.wasm`));
+      const core = await loadCore(await readFile(new URL('../../build/web-files/kasterby_core.wasm', import.meta.url)));
       const text = message(item.refused);
       let drawn = '';
       let at = 0;
