@@ -362,16 +362,29 @@ async function run(page: Page, step: Step, places: Map<WindowName, Place>): Prom
 }
 
 // The browser's language is its context's, so the rows go by language.
-// Rows that check the layout (the bar's) run on a phone's touch screen too.
-const rows = tables.flatMap(({ file, rows }) => rows.map((row) => ({ ...row, name: `${file}: ${row.name}` })));
+// The desktop project runs every row on a monitor; the phone project runs
+// on a phone's touch screen, in its layout, the calculator window's rows and
+// those that check the layout (the bar's). The other windows fill a phone's
+// view, so the rows that drag and place them are the monitor's.
+const rows = tables.flatMap(({ file, rows }) =>
+  rows.map((row) => ({ ...row, file, name: `${file}: ${row.name}` })),
+);
 const locales = [...new Set(rows.map((row) => row.locale ?? 'ru-RU'))];
 const screens = [
-  { name: 'a 1600×1200 monitor', viewport: { width: 1600, height: 1200 }, touch: false, rows: () => true },
+  {
+    name: 'a 1600×1200 monitor',
+    project: 'desktop',
+    viewport: { width: 1600, height: 1200 },
+    touch: false,
+    rows: () => true,
+  },
   {
     name: 'a 375×667 phone',
+    project: 'phone',
     viewport: { width: 375, height: 667 },
     touch: true,
-    rows: (row: Row) => row.steps.some((step) => step.expect?.bar),
+    rows: (row: Row & { file: string }) =>
+      row.file === 'calculator.json' || row.steps.some((step) => step.expect?.bar),
   },
 ];
 
@@ -387,6 +400,7 @@ for (const locale of locales) for (const screen of screens) {
 
     for (const row of rows.filter((row) => (row.locale ?? 'ru-RU') === locale && screen.rows(row))) {
       test(row.name, async ({ page, server }) => {
+        test.skip(test.info().project.name !== screen.project, `the ${screen.project} project's`);
         test.skip(row.desktopOnly !== undefined, `desktop only: ${row.desktopOnly}`);
         await openCalculator(page, server.url);
         const places = new Map<WindowName, Place>([['calculator', await placeOf(page, 'calculator')]]);
