@@ -88,9 +88,11 @@ trap 'rm -rf "$run"' EXIT
 mkdir "$run/upper" "$run/work" "$run/merged"
 mount_overlay="mount -t overlay overlay -o lowerdir=$root,upperdir=$run/upper,workdir=$run/work $run/merged"
 check=$run/upper/opt/check
-mkdir -p "$check/e2e"
+mkdir -p "$check/e2e" "$check/behaviour"
 cp "$deb" "$check/"
 cp "$here"/../e2e/run_e2e.sh "$here"/../e2e/e2e_helpers.py "$check/e2e/"
+# The helpers read the windows' numbers from beside them.
+cp "$here"/../behaviour/layout.json "$check/behaviour/"
 cp "$here/capture_windows.py" "$check/"
 unshare --mount --propagation private -- bash -euc "
   $mount_overlay
