@@ -361,7 +361,15 @@ class Calculator:
         elif "clickCaption" in step:
             click_at(*self.caption_point(step["clickCaption"]))
         elif "closeBox" in step:
-            click_at(*close_box_point(self.window_manager, self.window(step["closeBox"])))
+            name = step["closeBox"]
+            window = self.window(name)
+            click_at(*close_box_point(self.window_manager, window))
+            # mutter now and then drops a click on the close box of a window
+            # it has just framed, as a hand's first click can be lost; the
+            # user clicks again on the box, still there, and the row's
+            # expectation still fails if the window does not close.
+            if not poll(lambda: name not in self.windows(), 2):
+                click_at(*close_box_point(self.window_manager, window))
         elif "minimise" in step:
             # The window manager's own minimising, which its minimise box asks
             # for: mutter draws none by default.
