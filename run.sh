@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the calculator (release) on Debian 12, installing the missing
+# Builds the calculator (release) on Debian 12 or 13, installing the missing
 # packages first, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"

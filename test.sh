@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and tests everything on a fresh Debian 12 machine: installs the
+# Builds and tests everything on a fresh Debian 12 or 13 machine: installs the
 # missing packages, then builds the package's own configuration (release:
 # -O3, NDEBUG) and an assertions build with ASan+UBSan. Both run the core's
 # tables and MPFR comparisons and the window tests on Qt's offscreen
@@ -8,7 +8,10 @@
 # the accessibility bus, installs the program into a prefix,
 # builds, installs (apt-get) and removes its Debian package, and builds the
 # package as users do from two clones of the commit, which must be the same
-# byte for byte and pass hardening-check and lintian. Then the core is built
+# byte for byte and pass hardening-check and lintian; on Debian 12 it also
+# installs the package into a Debian 13 root (debootstrap, cached in
+# /var/cache/kasterby-levels) and compares its windows there with these,
+# pixel for pixel (tests/other-release/). Then the core is built
 # for aarch64, WebAssembly (the web edition's own module) and Windows and
 # checked on the vectors. Last, the page in Chromium, Firefox and WebKit (with
 # the tables of behaviour, which the release build's end-to-end tests ran
@@ -18,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
-  cross-targets web
+  cross-targets web other-release
 
 for preset in release asan; do
   echo "=== $preset"

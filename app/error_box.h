@@ -1,9 +1,10 @@
 #pragma once
 
 // The error box: the program's caption, the stop icon, the message and one
-// OK button, modal for the whole application. A message too large for the
-// box (a whole pasted field, many lines) is shown in a scrolling view
-// instead, so that all of it can be read and copied.
+// OK button, modal for the whole application. The message wraps and the box
+// grows with it; a message taller than the box can be on the screen (a whole
+// pasted field, many lines) scrolls, so that all of it can be read and
+// copied (message_view.h).
 
 #include <QDialog>
 #include <QString>
@@ -18,9 +19,10 @@ class ErrorBox : public QDialog {
  public:
   // Shows `message` exactly; the part of it from `quotedStart`, `quotedLength`
   // units long, is text from outside (a pasted field). Where that part holds
-  // right-to-left letters or direction marks, it is laid out as an isolate,
-  // line by line: whatever it holds, the message's own words read left to
-  // right around it. A negative start quotes nothing.
+  // right-to-left letters or direction controls, it is drawn as an isolate,
+  // paragraph by paragraph (core/bidi_isolation.h): whatever it holds, the
+  // message's own words read left to right around it. A negative start
+  // quotes nothing.
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
            qsizetype quotedLength, QWidget* parent = nullptr);
@@ -30,7 +32,7 @@ class ErrorBox : public QDialog {
   // reads.
   const QString& Message() const { return message_; }
 
-  // Whether the message is shown in the scrolling view.
+  // Whether the message is taller than the box can be, and scrolls.
   bool IsScrolled() const { return scrolled_; }
 
  protected:

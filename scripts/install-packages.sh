@@ -2,7 +2,8 @@
 # Installs the missing Debian packages of the named groups with apt-get;
 # through sudo only when not running as root.
 #   build       what builds and runs the calculator
-#   core-tests  GoogleTest, the MPFR oracle and the format check
+#   core-tests  GoogleTest, the MPFR oracle, ICU (the bidirectional oracle) and the
+#               format check
 #   end-to-end  Xvfb, two window managers (openbox and GNOME's mutter), xdotool,
 #               xwd, ImageMagick and the accessibility bus; a Wayland compositor
 #               with Qt's Wayland platform, and Qt's GTK platform theme for
@@ -16,35 +17,72 @@
 #   web         the web edition: clang for WebAssembly, Python's static
 #               server, and Node with Debian's Chromium, Firefox ESR and
 #               WebKitGTK (its WebDriver and MiniBrowser, which needs an X
-#               server, Xvfb; xclip is its clipboard, locales its language)
+#               server, Xvfb; xclip is its clipboard, locales its language,
+#               ImageMagick cuts its pictures of elements)
 #               for its browser tests
+#   other-release  debootstrap, for the root of Debian 13 that the package is
+#                  checked in
 #   bench       Google Benchmark, for the bench preset
+# Runs on Debian 12 and Debian 13: where the releases name a package
+# differently, the name is chosen by what this one has.
 set -euo pipefail
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+# Whether apt knows a package of this name that it could install.
+installable() {
+  [[ $(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p') =~ ^[0-9] ]]
+}
+
+# WebAssembly's libc++ and compiler runtime exist once per clang version
+# (14 on Debian 12, 19 on Debian 13); they must be those of the clang that
+# `clang++` runs: the installed one, or else the one package clang brings.
+wasm_runtime() {
+  local majors=() major
+  major=$(clang -dumpversion 2>/dev/null) && majors+=("${major%%.*}")
+  major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p')
+  [[ -n $major ]] && majors+=("${major%%$'\n'*}")
+  for major in "${majors[@]}"; do
+    if installable "libc++-$major-dev-wasm32" && installable "libclang-rt-$major-dev-wasm32"; then
+      echo "libc++-$major-dev-wasm32 libclang-rt-$major-dev-wasm32"
+      return
+    fi
+  done
+  return 1
+}
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
-  [core-tests]="libgtest-dev libmpfr-dev clang-format"
+  [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"
-  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs g++-mingw-w64-x86-64-posix"
-  [web]="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 cmake ninja-build python3 nodejs chromium firefox-esr webkit2gtk-driver xvfb xclip locales"
+  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc @wasm-runtime nodejs g++-mingw-w64-x86-64-posix"
+  [web]="clang lld wasi-libc @wasm-runtime cmake ninja-build python3 nodejs chromium firefox-esr webkit2gtk-driver xvfb xclip locales imagemagick"
+  [other-release]="debootstrap"
   [bench]="libbenchmark-dev"
 )
+
+# A fresh root may have no package lists yet.
+if [[ " $* " =~ \ (cross-targets|web)\  ]]; then
+  if ! runtime=$(wasm_runtime); then
+    "${sudo[@]}" apt-get update -qq
+    runtime=$(wasm_runtime) || { echo "no WebAssembly libc++ for this clang" >&2; exit 1; }
+  fi
+fi
 
 missing=()
 for group in "$@"; do
   [[ -n ${groups[$group]:-} ]] || { echo "unknown package group: $group" >&2; exit 2; }
-  for package in ${groups[$group]}; do
+  for package in ${groups[$group]//@wasm-runtime/${runtime:-}}; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
 done
 ((${#missing[@]})) || exit 0
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
 echo "Installing ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \

@@ -13,6 +13,11 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { argv, exit } from 'node:process';
 
+// Where the desktop's style ends a group box's contents: 3 pixels inside
+// its frame on the right. A label wider than that is cut there, on both
+// editions.
+const kGroupContentsMargin = 3;
+
 const root = new URL('..', import.meta.url).pathname;
 
 // Each form and the page's element that stands for its window.
@@ -186,7 +191,9 @@ function controlRules(form, control) {
       }
       // A label fits its text, keeping its left edge; a text wider than its
       // group is cut at the group's inner edge.
-      const limit = control.parent ? `max-width: ${rectOf(control.parent.widget).width - 1 - rect.x}px; ` : '';
+      const limit = control.parent
+        ? `max-width: ${rectOf(control.parent.widget).width - kGroupContentsMargin - rect.x}px; `
+        : '';
       rules.push(`${id} { left: ${rect.x}px; top: ${rect.y}px; height: ${rect.height}px; line-height: ${rect.height}px; ${limit}${cssFont(control.font)} }`);
       const foreground = colourOf(control.widget, 'WindowText');
       const background = colourOf(control.widget, 'Window');

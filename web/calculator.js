@@ -1,7 +1,7 @@
 // The calculator window's behaviour. The arithmetic, the number texts, the
 // error messages and the key filter's answers all come from the core's
 // WebAssembly module; this module only moves texts between it and the page.
-import { reportError } from './error-box.js';
+import { reportError, setupErrorBox } from './error-box.js';
 import { activate, calculator, phoneLayout } from './windows.js';
 
 // The separator of the browser's language, as the desktop takes its
@@ -28,7 +28,18 @@ const fields = [byId('editA'), byId('editB'), byId('editC')];
 const labels = [byId('copLabel'), byId('opLabel'), byId('xopLabel')];
 const calculateButton = byId('calculateButton');
 
+// Deletes the selection, or the character before the cursor, as Backspace.
+function deleteBackward(field) {
+  let start = field.selectionStart;
+  const end = field.selectionEnd;
+  if (start === end && start > 0) {
+    start -= /[\uDC00-\uDFFF]/.test(field.value[start - 1]) && /[\uD800-\uDBFF]/.test(field.value[start - 2] ?? '') ? 2 : 1;
+  }
+  field.setRangeText('', start, end, 'end');
+}
+
 export function setupCalculator(core) {
+  setupErrorBox(core);
   let knownSeparator = null;
   const separator = () => (knownSeparator ??= localeSeparator());
   // Read again after the user changes the browser's languages.
@@ -36,25 +47,26 @@ export function setupCalculator(core) {
     knownSeparator = null;
   });
 
-  // Typed and composed characters go through the key filter, each composed
-  // character as one typed; pasting, dropping and deleting are the field's
-  // own and the calculation reports what it cannot read. Enter in a field
-  // does nothing: the button is no default button.
+  // Typed and composed text goes through the key filter whole, as typed
+  // keys; pasting, dropping and deleting are the field's own and the
+  // calculation reports what it cannot read. What the filter keeps goes in
+  // as one edit, a backspace among it deleting as the key does. Enter in a
+  // field does nothing: the button is no default button.
   // A filter that fails must not lose what was typed: the field takes the
   // whole text unfiltered, as it takes a paste (the calculation reports what
   // it cannot read), and the failure still reaches the console.
   const insertTyped = (field, text) => {
-    const before = { value: field.value, start: field.selectionStart, end: field.selectionEnd };
+    let runs;
     try {
-      for (const key of text) {
-        const typed = core.filterKey(key, field.value, separator());
-        if (typed !== null) field.setRangeText(typed, field.selectionStart, field.selectionEnd, 'end');
-      }
+      runs = core.filterText(text, field.value, separator()).split('\b');
     } catch (error) {
-      field.value = before.value;
-      field.setRangeText(text, before.start, before.end, 'end');
+      field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
       throw error;
     }
+    runs.forEach((run, i) => {
+      if (i > 0) deleteBackward(field);
+      if (run) field.setRangeText(run, field.selectionStart, field.selectionEnd, 'end');
+    });
   };
   for (const field of fields) {
     // Text without a key (an on-screen keyboard's word, a correction) too.

@@ -48,22 +48,53 @@ export async function loadCore(bytes) {
     // { texts: [cop, op, xop] } or { error: message as the box shows it,
     // quoted: where it quotes the refused text, { start, length }, or null }
     calculate(a, b, c, separator) {
-      writeInput(a + b + c);
+      const fields = a + b + c;
+      writeInput(fields);
       const failed = core.kl_calculate(a.length, b.length, c.length, code(separator));
       const text = readOutput();
       if (!failed) return { texts: text.split('\n') };
       const start = core.kl_quoted_start();
-      return { error: text, quoted: start < 0 ? null : { start, length: core.kl_quoted_length() } };
+      if (start < 0) return { error: text, quoted: null };
+      // The core writes the words around the quote; the quoted field's text
+      // is taken from here rather than copied out of the module again.
+      const from = core.kl_quoted_from();
+      const length = core.kl_quoted_length();
+      const error = text.slice(0, start) + fields.slice(from, from + length) + text.slice(start);
+      return { error, quoted: { start, length } };
+    },
+    // The parts of text[start, start + length), the refused text a message
+    // quotes, that the error box draws between isolation marks:
+    // [{ start, end, opening, closing }], none where nothing in it can
+    // turn the words around it.
+    isolation(text, start, length) {
+      writeInput(text);
+      core.kl_isolation(start, length);
+      return readOutput()
+        .split('\n')
+        .filter((line) => line !== '')
+        .map((line) => {
+          const [from, to, opening, closing] = line.split(' ');
+          return { start: Number(from), end: Number(to), opening, closing };
+        });
+    },
+    // How the error box lays its message out (core/error_message.h).
+    messageLayout: {
+      widest: core.kl_widest_message(),
+      longestMeasured: core.kl_longest_measured_message(),
+      linesPerPiece: core.kl_lines_per_piece(),
     },
     bareTexts() {
       core.kl_bare_texts();
       return readOutput().split('\n');
     },
-    // The character a field with that text receives for the key, or null.
-    filterKey(key, fieldText, separator) {
-      writeInput(fieldText);
-      const typed = core.kl_filter_key(key.charCodeAt(0), code(separator));
-      return typed < 0 ? null : String.fromCharCode(typed);
+    // What a field with that text receives of a text that arrives in one
+    // piece (a key, an input method's commit): the characters the key
+    // filter keeps, in order, backspaces among them. One call of the core,
+    // the field's text handed over once.
+    filterText(text, fieldText, separator) {
+      writeInput(fieldText + text);
+      core.kl_filter_text(fieldText.length, code(separator));
+      return readOutput();
     },
     // For the vectors: { bits: 20 hex digits } or { error: message }.
     parseBits(text, separator) {

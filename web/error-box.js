@@ -1,21 +1,48 @@
 // The modal error box: the message of what the calculation refused, its
-// quoted text isolated from the words around it, and OK.
+// quoted text isolated from the words around it, and OK. It keeps the
+// keyboard on OK until it is closed, as the desktop's box does.
 const byId = (id) => document.getElementById(id);
 const errorBox = byId('errorBox');
+const view = byId('errorMessage');
+const ok = byId('errorOk');
 
-// The modal error box; OK gives the focus back to where it was.
+// The core: where a quoted text needs isolation marks, and the layout's
+// numbers the desktop uses too.
+let core = null;
+export function setupErrorBox(calculatorCore) {
+  core = calculatorCore;
+  errorBox.style.setProperty('--widest-message', `${core.messageLayout.widest}px`);
+}
+
+// The modal error box; OK, Enter, Space or Escape close it and give the
+// focus back to where it was.
 let focusBeforeError = null;
 let shownMessage = '';
 export function reportError(message, quoted) {
   focusBeforeError = document.activeElement;
   shownMessage = message;
-  const long = message.length > kLongestWholeMessage;
+  const long = message.length > core.messageLayout.longestMeasured;
   errorBox.classList.toggle('long', long);
+  view.classList.remove('scrolls');
+  view.replaceChildren();
   errorBox.showModal();
   showMessage(message, quoted, long);
-  byId('errorOk').focus();
+  ok.focus();
 }
 errorBox.addEventListener('close', () => focusBeforeError?.focus());
+
+// A click on the message, the icon, the caption or beside the box leaves
+// the focus on OK, where Enter and Space press it; Tab and Shift+Tab stay
+// on it, the box's one control.
+errorBox.addEventListener('focusout', (event) => {
+  if (errorBox.open && event.relatedTarget !== ok) setTimeout(() => errorBox.open && ok.focus());
+});
+errorBox.addEventListener('keydown', (event) => {
+  if (event.key !== 'Tab') return;
+  event.preventDefault();
+  ok.focus();
+});
+
 // Copying copies the message itself: the selected part, unit for unit, or,
 // with nothing selected, all of it, as the desktop's box does.
 errorBox.addEventListener('copy', (event) => {
@@ -25,53 +52,76 @@ errorBox.addEventListener('copy', (event) => {
   event.preventDefault();
 });
 
-// Longer messages (a whole pasted field) are shown in a box of the widest
-// size, in pieces of a whole number of lines that the browser lays out only
-// when they scroll into view: laid out at once, 32,766 combining marks hold
-// the page for seconds.
-const kLongestWholeMessage = 2000;
-const kLinesPerPiece = 16;
+// Where a piece of at most `units` units from `start` ends: on a character
+// (grapheme) boundary, found in the few units around the cut; inside a
+// character longer than those (a letter with hundreds of marks), between
+// two of its code points.
+const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+const kBoundaryWindow = 64;
+function pieceEnd(text, start, units) {
+  let end = start + units;
+  if (end >= text.length) return text.length;
+  const from = Math.max(start, end - kBoundaryWindow);
+  const { index } = graphemes.segment(text.slice(from, end + kBoundaryWindow)).containing(end - from);
+  if (index > 0) return from + index;
+  if (/[\uDC00-\uDFFF]/.test(text[end]) && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
+  return end;
+}
 
-// The message as the box shows it, in pieces. The quoted refused text is in
-// a <bdi>: whatever direction marks it holds stay inside it, and the words
-// around it read left to right, while the text, what is copied and what a
-// screen reader reads stay the message itself, with no marks added.
-function showMessage(message, quoted, long) {
-  const view = byId('errorMessage');
-  view.replaceChildren();
-  let unitsPerPiece = message.length;
-  let lineHeight = 0;
-  let unitsPerLine = 1;
-  if (long) {
-    const style = getComputedStyle(view);
-    const measure = document.createElement('canvas').getContext('2d');
-    measure.font = style.font;
-    unitsPerLine = Math.max(1, Math.floor(view.clientWidth / measure.measureText('0').width));
-    unitsPerPiece = unitsPerLine * kLinesPerPiece;
-    lineHeight = parseFloat(style.lineHeight);
+// The text of message[start, end) as the box draws it: each part of the
+// quoted text that needs them between its isolation marks, drawn by the
+// style sheet, so that the text, what is copied and what a screen reader
+// reads stay the message itself.
+function drawnPiece(message, start, end, quoted) {
+  const from = Math.min(Math.max(quoted.start - start, 0), end - start);
+  const to = Math.min(Math.max(quoted.start + quoted.length - start, 0), end - start);
+  const text = message.slice(start, end);
+  const nodes = [];
+  let at = 0;
+  for (const part of from < to ? core.isolation(text, from, to - from) : []) {
+    const isolated = document.createElement('bdi');
+    isolated.textContent = text.slice(part.start, part.end);
+    isolated.dataset.opening = part.opening;
+    isolated.dataset.closing = part.closing;
+    nodes.push(text.slice(at, part.start), isolated);
+    at = part.end;
   }
-  const from = quoted?.start ?? 0;
-  const to = from + (quoted?.length ?? 0);
+  nodes.push(text.slice(at));
+  return nodes;
+}
+
+// A message the box can show whole is one paragraph, wrapped, and the box
+// grows with it; only a message taller than the box can be scrolls. A
+// longer one (a whole pasted field) is shown in pieces of a whole number of
+// lines that the browser lays out only when they scroll into view: laid out
+// at once, 32,766 combining marks hold the page for seconds.
+function showMessage(message, quoted, long) {
+  const range = quoted ?? { start: 0, length: 0 };
+  if (!long) {
+    view.append(...drawnPiece(message, 0, message.length, range));
+    return;
+  }
+  const style = getComputedStyle(view);
+  const lineHeight = parseFloat(style.lineHeight);
+  const measure = document.createElement('canvas').getContext('2d');
+  measure.font = style.font;
+  const digitWidth = measure.measureText('0').width;
+  // The box at its tallest; the message's share of it.
+  const room = innerHeight - 16 - (errorBox.offsetHeight - view.offsetHeight);
+  let unitsPerLine = Math.max(1, Math.floor(view.clientWidth / digitWidth));
+  if (Math.ceil(message.length / unitsPerLine) * lineHeight > room) {
+    view.classList.add('scrolls');
+    unitsPerLine = Math.max(1, Math.floor(view.clientWidth / digitWidth));
+  }
+  const unitsPerPiece = unitsPerLine * core.messageLayout.linesPerPiece;
   const pieces = [];
   for (let start = 0; start < message.length; ) {
-    let end = Math.min(start + unitsPerPiece, message.length);
-    // Never between the halves of a character.
-    if (end < message.length && /[\uD800-\uDBFF]/.test(message[end - 1])) --end;
+    const end = pieceEnd(message, start, unitsPerPiece);
     const piece = document.createElement('div');
-    const quoteStart = Math.min(Math.max(from, start), end);
-    const quoteEnd = Math.min(Math.max(to, start), end);
-    if (quoteStart < quoteEnd) {
-      const isolated = document.createElement('bdi');
-      isolated.textContent = message.slice(quoteStart, quoteEnd);
-      piece.append(message.slice(start, quoteStart), isolated, message.slice(quoteEnd, end));
-    } else {
-      piece.textContent = message.slice(start, end);
-    }
-    if (long) {
-      piece.className = 'piece';
-      const lines = Math.ceil((end - start) / unitsPerLine);
-      piece.style.containIntrinsicBlockSize = `auto ${lines * lineHeight}px`;
-    }
+    piece.className = 'piece';
+    piece.append(...drawnPiece(message, start, end, range));
+    const lines = Math.ceil((end - start) / unitsPerLine);
+    piece.style.containIntrinsicBlockSize = `auto ${lines * lineHeight}px`;
     pieces.push(piece);
     start = end;
   }

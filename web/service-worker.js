@@ -1,175 +1,144 @@
-// Keeps the page for use without a network, one release at a time. A page
-// comes from the copy kept here whenever there is one, so a slow or silent
-// server never holds it up; each visit checks this file for a new release
-// in the background (web/app.js), and the release is downloaded whole,
-// past the HTTP cache, and checked file by file before it takes over. A page
-// keeps the release it was opened with until it is reloaded: no page ever
-// mixes the files of two releases. Only the page's own files pass through
+// Keeps the page for use without a network. The build names every file but
+// index.html and this worker after its content (scripts/web-release.mjs), so
+// a page asks only for its own release's files, whichever release's worker
+// answers, and a copy is right exactly when its bytes have the hash its name
+// carries. All releases' files share one cache, by name. A page opens from
+// the kept copy whenever the release is whole, so a slow or silent server
+// never holds it up; each visit then checks the whole release against its
+// hashes and fetches again what is missing or damaged, and looks for a new
+// release (web/worker-registration.js), which is downloaded and checked
+// before it takes over. The files of older releases stay until every open
+// page is one this worker opened. Only the page's own files pass through
 // here; nothing typed is ever stored.
 
-// The release's files and the SHA-256 of each, written by the build
-// (scripts/web-release.mjs): the list is what the build produced.
-const kRelease = { name: 'unbuilt', files: {} };
+// Each file of the release with the first digits of its SHA-256, written by
+// the build.
+const kRelease = {};
 
 const kPrefix = 'kasterby-levels-';
-const kReleaseCache = (name) => `${kPrefix}release-${name}`;
-// Which release each open page was opened with, kept across the worker's
-// restarts: a page asks for its pictures only when a window first opens.
-const kPagesCache = `${kPrefix}pages`;
-const pageReleases = new Map();
+const kFiles = `${kPrefix}files`;
+const kEntry = 'index.html';
+// How long a page that cannot open from the kept copy waits for the server.
+const kServerDeadline = 4000;
+// How long after a page opens its release is checked: not while it starts.
+const kCheckDelay = 2000;
+const delay = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-const scope = new URL(self.registration.scope);
+const scope = self.registration.scope;
 const urlOf = (path) => new URL(path, scope).href;
+// The one name every release shares is kept under its content's hash.
+const keyOf = (path) => urlOf(path === kEntry ? `${kEntry}?${kRelease[kEntry]}` : path);
+// The hash a file must have: listed, or carried in its name (an older
+// release's file that a page it opened still asks for).
+const hashFor = (path) => (Object.hasOwn(kRelease, path) ? kRelease[path] : /\.([0-9a-f]{16})\.\w+$/.exec(path)?.[1]);
+// Pages this worker opened with its release, and those of them that have
+// not asked for a file yet.
+const ownPages = new Set();
+const opening = new Set();
 
-// The release's file a request asks for, or null: the scope itself is the
-// page, and a query changes nothing (an installed app may start with one).
-function fileOf(url) {
-  const target = new URL(url);
-  if (target.origin !== scope.origin || !target.pathname.startsWith(scope.pathname)) return null;
-  let path;
-  try {
-    path = decodeURIComponent(target.pathname.slice(scope.pathname.length)) || 'index.html';
-  } catch {
-    return null;
-  }
-  return Object.hasOwn(kRelease.files, path) ? path : null;
-}
-
-async function sha256(bytes) {
+async function hashOf(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-  return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  return Array.from(digest.subarray(0, 8), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-// The copy of a file kept here, with the server's headers (a host's own
-// security headers among them) but those of the transfer: the bytes are
-// already decoded. It is the page's only cache: the browser must ask this
-// worker again each time rather than keep the file by the server's caching
-// headers, or a reload could reuse a picture of the page it replaces.
-function stored(bytes, response) {
-  const headers = new Headers(response.headers);
-  for (const name of ['Content-Encoding', 'Content-Length', 'Transfer-Encoding', 'ETag', 'Expires']) {
-    headers.delete(name);
-  }
-  headers.set('Cache-Control', 'no-cache');
-  return new Response(bytes, { status: 200, headers });
-}
-
-// A file of the release: from a copy already kept when its content is the
-// same (nothing is downloaded twice), else from the server, never from the
-// HTTP cache, which a static host may let serve a month-old file as fresh.
-async function keep(cache, older, path) {
-  const url = urlOf(path);
-  const hash = kRelease.files[path];
-  for (const other of [cache, ...older]) {
-    const kept = await other.match(url);
-    if (!kept) continue;
+// The file from the kept copy when its bytes are right, else from the server
+// (past the HTTP cache), checked and kept in turn; null when the server has
+// other bytes or none. Fails without a network.
+async function checked(cache, path) {
+  const hash = hashFor(path);
+  const kept = await cache.match(keyOf(path));
+  if (kept) {
     const bytes = await kept.arrayBuffer();
-    if ((await sha256(bytes)) === hash) {
-      if (other !== cache) await cache.put(url, stored(bytes, kept));
-      return;
-    }
+    if ((await hashOf(bytes)) === hash) return new Response(bytes, kept);
   }
-  const response = await fetch(url, { cache: 'reload' });
-  if (!response.ok) throw new Error(`${path}: ${response.status}`);
+  const response = await fetch(urlOf(path), { cache: 'reload' });
   const bytes = await response.arrayBuffer();
-  // A server half way through a deployment may still send the old file.
-  if ((await sha256(bytes)) !== hash) throw new Error(`${path} is not this release's`);
-  await cache.put(url, stored(bytes, response));
+  // A server half way through a deployment may send another index.html.
+  if (!response.ok || (await hashOf(bytes)) !== hash) return null;
+  // The bytes are decoded already.
+  const headers = new Headers(response.headers);
+  headers.delete('Content-Encoding');
+  headers.delete('Content-Length');
+  const copy = new Response(bytes, { headers });
+  await cache.put(keyOf(path), copy.clone());
+  return copy;
+}
+
+// Every file of the release kept and right; false when one cannot be.
+async function keepWhole() {
+  const cache = await caches.open(kFiles);
+  const copies = await Promise.all(Object.keys(kRelease).map((path) => checked(cache, path).catch(() => null)));
+  return !copies.includes(null);
 }
 
 self.addEventListener('install', (event) => {
+  // A failure leaves the old release in place; the next visit tries again.
   event.waitUntil(
-    (async () => {
-      const name = kReleaseCache(kRelease.name);
-      const names = (await caches.keys()).filter((other) => other.startsWith(kPrefix) && other !== name);
-      const older = await Promise.all(names.map((other) => caches.open(other)));
-      const cache = await caches.open(name);
-      // A failure leaves the old release in place; the next visit tries again.
-      await Promise.all(Object.keys(kRelease.files).map((path) => keep(cache, older, path)));
-      await self.skipWaiting();
-    })(),
+    keepWhole().then((whole) => {
+      if (!whole) throw new Error('the server does not hold this release whole');
+      return self.skipWaiting();
+    }),
   );
 });
 
-// The release a page was opened with; pages opened before this worker's
-// releases existed get its own.
-async function releaseOf(clientId) {
-  if (!clientId) return kRelease.name;
-  if (!pageReleases.has(clientId)) {
-    const kept = await (await caches.open(kPagesCache)).match(urlOf(`pages/${clientId}`));
-    pageReleases.set(clientId, kept ? await kept.text() : kRelease.name);
-  }
-  return pageReleases.get(clientId);
-}
+self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
-// Deletes the releases no open page uses, but this worker's own: all others
-// when this worker takes over (unless a newer release is on its way, whose
-// worker does it then), else only those pages were opened with, never one
-// still being downloaded.
-async function dropUnused(all) {
-  const open = new Set((await self.clients.matchAll({ type: 'window', includeUncontrolled: true })).map((c) => c.id));
-  const pages = await caches.open(kPagesCache);
-  const used = new Set([kRelease.name]);
-  const closed = new Set();
-  for (const request of await pages.keys()) {
-    const id = request.url.slice(urlOf('pages/').length);
-    const release = await (await pages.match(request)).text();
-    if (open.has(id) || opening.has(id)) {
-      used.add(release);
-    } else {
-      closed.add(release);
-      pageReleases.delete(id);
-      await pages.delete(request);
-    }
-  }
-  if (all && (self.registration.installing || self.registration.waiting)) all = false;
+// Deletes the files of other releases once every open page is one this
+// worker opened, unless a newer worker is filling the cache.
+async function dropOthers() {
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const { installing, waiting } = self.registration;
+  if (installing || waiting || !pages.every((page) => ownPages.has(page.id))) return;
   for (const name of await caches.keys()) {
-    const release = name.slice(kReleaseCache('').length);
-    if (!name.startsWith(kReleaseCache('')) || used.has(release)) continue;
-    if (all || closed.has(release)) await caches.delete(name);
+    if (name.startsWith(kPrefix) && name !== kFiles) await caches.delete(name);
+  }
+  const cache = await caches.open(kFiles);
+  const wanted = new Set(Object.keys(kRelease).map(keyOf));
+  for (const request of await cache.keys()) {
+    if (!wanted.has(request.url)) await cache.delete(request);
   }
 }
 
-self.addEventListener('activate', (event) => {
-  event.waitUntil(
-    (async () => {
-      // The cache of the worker before releases, which kept one mixed copy.
-      await caches.delete('kasterby-levels-web');
-      await dropUnused(true);
-      await self.clients.claim();
-    })(),
-  );
-});
-
-// Pages being opened, which are not yet among the open pages: their first
-// file request makes them one, and the page a reload replaces is gone by
-// then, so that is when releases no page uses are deleted.
-const opening = new Set();
-
-async function respond(event, path) {
-  let release;
-  if (event.request.mode === 'navigate') {
-    release = kRelease.name;
-    if (event.resultingClientId) {
-      pageReleases.set(event.resultingClientId, release);
-      opening.add(event.resultingClientId);
-      const record = urlOf(`pages/${event.resultingClientId}`);
-      event.waitUntil(caches.open(kPagesCache).then((pages) => pages.put(record, new Response(release))));
-    }
-  } else {
-    release = await releaseOf(event.clientId);
-    if (opening.delete(event.clientId)) event.waitUntil(dropUnused(false));
+// The page from the kept copy when the release is whole there, its bytes
+// checked once the page has started. Else (storage cleared, a copy lost) the
+// server's page, which names its own release's files, while the release is
+// made whole; the kept page, if any, when the server is silent or gone.
+async function openPage(event) {
+  const cache = await caches.open(kFiles);
+  const kept = new Set((await cache.keys()).map((request) => request.url));
+  if (Object.keys(kRelease).every((path) => kept.has(keyOf(path)))) {
+    event.waitUntil(delay(kCheckDelay).then(keepWhole));
+    ownPages.add(event.resultingClientId);
+    opening.add(event.resultingClientId);
+    return (await cache.match(keyOf(kEntry))) ?? fetch(event.request);
   }
-  // Were the page's release gone, this worker's own copy still beats none.
-  for (const cacheName of new Set([kReleaseCache(release), kReleaseCache(kRelease.name)])) {
-    const kept = await caches.match(urlOf(path), { cacheName });
-    if (kept) return kept;
-  }
-  return fetch(event.request);
+  event.waitUntil(keepWhole());
+  const fresh = await Promise.race([fetch(event.request).catch(() => null), delay(kServerDeadline)]);
+  return fresh ?? (await cache.match(keyOf(kEntry))) ?? Response.error();
+}
+
+// A file from any kept copy (pages of the worker before files were named
+// after their content included), else from the server, checked when its
+// hash is known.
+async function openFile(event, path) {
+  // The first file a page this worker opened asks for: the page it replaced
+  // (a reload) is gone by now.
+  if (opening.delete(event.clientId)) event.waitUntil(dropOthers());
+  const kept = await caches.match(keyOf(path));
+  if (kept) return kept;
+  if (hashFor(path) === undefined) return fetch(event.request);
+  return (await checked(await caches.open(kFiles), path).catch(() => null)) ?? Response.error();
 }
 
 self.addEventListener('fetch', (event) => {
-  if (event.request.method !== 'GET') return;
-  const path = fileOf(event.request.url);
-  if (path !== null) event.respondWith(respond(event, path));
+  const { request } = event;
+  if (request.method !== 'GET' || !request.url.startsWith(scope)) return;
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url).pathname.slice(new URL(scope).pathname.length));
+  } catch {
+    return;
+  }
+  if (request.mode !== 'navigate') event.respondWith(openFile(event, path));
+  else if (path === '' || path === kEntry) event.respondWith(openPage(event));
 });

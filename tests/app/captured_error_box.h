@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -27,13 +28,14 @@ struct SeenBox {
   bool buttonIcons = false;  // whether any button shows an icon
   Qt::WindowModality modality = Qt::NonModal;
   bool grabReleased = false;
-  QString shownText;      // what the user gets who copies the message
-  QString labelText;      // what the label lays out, where it shows the message
-  QString spokenText;     // what a screen reader reads as the message
-  bool scrolled = false;  // shown in a scrolling view rather than the label
-  QRect frame;            // the box with its frame, on the screen
-  QRect screen;           // the part of its screen that windows may use
-  QImage picture;         // the box as drawn, where asked for
+  QString shownText;       // what the user gets who copies the message
+  QString labelText;       // what the label lays out, where it shows the message
+  QString spokenText;      // what a screen reader reads as the message
+  bool scrolled = false;   // shown in a scrolling view rather than the label
+  bool scrollBar = false;  // and that view scrolls
+  QRect frame;             // the box with its frame, on the screen
+  QRect screen;            // the part of its screen that windows may use
+  QImage picture;          // the box as drawn, where asked for
 };
 
 inline QString AccessibleName(QWidget* widget) {
@@ -63,6 +65,7 @@ inline SeenBox CaptureErrorBox(const std::function<void()>& trigger, bool grab =
     seen.format = label->textFormat();
     auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("messageView"));
     seen.scrolled = view && view->isVisible();
+    seen.scrollBar = seen.scrolled && view->verticalScrollBar()->isVisible();
     if (seen.scrolled) {
       // What the user gets who selects all of it and copies it.
       view->selectAll();

@@ -1,5 +1,7 @@
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -98,11 +100,12 @@ class ErrorReportTest : public QObject {
     const QString start(QChar(0x2068)), end(QChar(0x2069));
     QTest::newRow("right-to-left override")
         << QStringLiteral("\u202E1,5abc") << start + QStringLiteral("\u202E1,5abc") + end;
+    // The second line holds nothing that could turn its surroundings.
     QTest::newRow("right-to-left embedding, two lines")
-        << QStringLiteral("\u202B1\n2")
-        << start + QStringLiteral("\u202B1") + end + u'\n' + start + u'2' + end;
+        << QStringLiteral("\u202B1\n2") << start + QStringLiteral("\u202B1") + end + u'\n' + u'2';
+    // Closed too, then the box's own isolate.
     QTest::newRow("an isolate of its own, unclosed")
-        << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end;
+        << QStringLiteral("\u20671") << start + QStringLiteral("\u20671") + end + end;
     QTest::newRow("left to right only: shown as it is")
         << QStringLiteral("1,5abc") << QStringLiteral("1,5abc");
     QTest::newRow("Hebrew") << QStringLiteral("\u05D0\u05D1")
@@ -130,6 +133,34 @@ class ErrorReportTest : public QObject {
     QVERIFY(seen.scrolled);
     QCOMPARE(seen.shownText, message);
     QCOMPARE(seen.spokenText, message);
+  }
+
+  // The long-message view holds a line in pieces: each ends on a character
+  // boundary, never between the halves of a character beyond the first
+  // plane or between a letter and its accent, and copying gives the whole.
+  void longMessagePiecesEndOnCharacters_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("3,000 mathematical digits one")
+        << QString::fromUcs4(U"\U0001D7CF").repeated(3000);
+    QTest::newRow("2,000 letters with an accent") << QStringLiteral("e\u0301").repeated(2000);
+  }
+  void longMessagePiecesEndOnCharacters() {
+    QFETCH(QString, refused);
+    const QString message = RefusedMessage(refused);
+    ErrorBox box(QStringLiteral("Расчет уровней Кастерби"), message, 1, refused.size());
+    auto* view = box.findChild<QPlainTextEdit*>(QStringLiteral("messageView"));
+    QVERIFY(view);
+    QVERIFY(view->document()->blockCount() > 1);
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+      const QString text = block.text();
+      QVERIFY2(!text.isEmpty() && !text.front().isLowSurrogate() &&
+                   !text.back().isHighSurrogate() &&
+                   text.front().category() != QChar::Mark_NonSpacing,
+               qPrintable(QStringLiteral("block %1").arg(block.blockNumber())));
+    }
+    view->selectAll();
+    view->copy();
+    QCOMPARE(QApplication::clipboard()->text(), message);
   }
 
   void errorBoxReleasesTheGrabAndRestoresFocus() {

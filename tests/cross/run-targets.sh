@@ -24,7 +24,7 @@ for target in "${targets[@]}"; do
   echo "=== cross $target"
   if [[ $target == wasm32 ]]; then
     scripts/web.sh --build
-    node tests/web/run-vectors.mjs build/web/kasterby_core.wasm "$vectors"
+    node tests/web/run-vectors.mjs build/web-files/kasterby_core.wasm "$vectors"
     continue
   fi
   build=build/cross-$target

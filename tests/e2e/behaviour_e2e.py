@@ -18,8 +18,9 @@ from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible
                          check, close_box_point, event_barrier, failures, find, frame_extents,
                          outer_frame, poll, run, wait_for, windows_named, xdotool)
 
-TABLES = sorted(glob.glob(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..",
-                                       "behaviour", "*.json")))
+BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
+
+TABLES = sorted(glob.glob(os.path.join(BEHAVIOUR, "*.json")))
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
         "Escape": "Escape", "Backspace": "BackSpace", "F10": "F10", "Alt": "alt", "Up": "Up",
@@ -223,7 +224,21 @@ class Calculator:
                 label = self.message_label(box)
                 actual["errorBox"] = {"caption": box.name,
                                       "message": label.name if label else None}
+                actual["errorBox"] = error_box_shown(box, actual["errorBox"],
+                                                     expected["errorBox"] or {})
+        if "clipped" in expected:
+            actual["clipped"] = [None if want is None else self.clipped(prefixes)
+                                 for want, prefixes in zip(expected["clipped"], LABEL_PREFIXES)]
         return actual
+
+    def clipped(self, prefixes):
+        """Whether the label shows its text cut, with the whole text as its
+        tooltip (read as its description)."""
+        for prefix in prefixes:
+            node = find(self.frame, pyatspi.ROLE_LABEL, starts=prefix)
+            if node is not None:
+                return node.description == node.name
+        return None
 
     def message_label(self, box=None):
         box = box or self.error_box()
@@ -255,7 +270,7 @@ class Calculator:
                          {"type": "1", "into": "C"}, {"click": "button"}):
                 reference.run(step)
             wait_for(reference.error_box, "the reference's error box", 5)
-            return poll(lambda: self.message_pixels() == reference.message_pixels(), 5)
+            return poll(lambda: drawn_alike(self.message_pixels(), reference.message_pixels()), 5)
         finally:
             process.kill()
             process.wait()
@@ -287,6 +302,29 @@ class Calculator:
             last = place
         self.places[name] = last
 
+    def click_in_error_box(self, place):
+        """Clicks the box's message, its icon, its caption (the frame's title
+        bar) or the calculator window beside it, or the screen where the box
+        covers the window."""
+        box = wait_for(self.error_box, "the error box", 5)
+        if place in ("message", "icon"):
+            labels = sorted(pyatspi.findAllDescendants(box, lambda n: n.getRole() in (
+                pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
+            click(labels[0] if place == "icon" else labels[-1])
+            return
+        window = wait_for(lambda: [w for w in windows_named(TITLE)
+                                   if w != self.calculator_window], "the box window", 5)[0]
+        x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
+        if place == "caption":
+            point = (x + width // 2, y + frame_extents(window)[2] // 2)
+        else:
+            cx, cy, cwidth, cheight = outer_frame(self.calculator_window)
+            beside = [(px, py) for px in range(cx + 4, cx + cwidth, 8)
+                      for py in range(cy + 4, cy + cheight, 8)
+                      if not (x <= px < x + width and y <= py < y + height)]
+            point = beside[0] if beside else (2, 2)
+        click_at(*point)
+
     def enter(self, field):
         """Clicks into the field and moves to the end of its text."""
         click(self.fields[field])
@@ -316,12 +354,22 @@ class Calculator:
             xdotool("type", "--delay", "30", "--", step["type"])
         elif "press" in step:
             xdotool("key", KEYS[step["press"]])
+        elif "click" in step and step["click"] in ERROR_BOX_PLACES:
+            self.click_in_error_box(step["click"])
         elif "click" in step:
             click(self.control(step["click"]))
         elif "clickCaption" in step:
             click_at(*self.caption_point(step["clickCaption"]))
         elif "closeBox" in step:
-            click_at(*close_box_point(self.window_manager, self.window(step["closeBox"])))
+            name = step["closeBox"]
+            window = self.window(name)
+            click_at(*close_box_point(self.window_manager, window))
+            # mutter now and then drops a click on the close box of a window
+            # it has just framed, as a hand's first click can be lost; the
+            # user clicks again on the box, still there, and the row's
+            # expectation still fails if the window does not close.
+            if not poll(lambda: name not in self.windows(), 2):
+                click_at(*close_box_point(self.window_manager, window))
         elif "minimise" in step:
             # The window manager's own minimising, which its minimise box asks
             # for: mutter draws none by default.
@@ -332,8 +380,8 @@ class Calculator:
         elif "drag" in step:
             self.drag(step["drag"], step["by"])
         elif "paste" in step:
-            subprocess.run(["xclip", "-selection", "clipboard"], input=step["paste"], text=True,
-                           check=True)
+            subprocess.run(["xclip", "-selection", "clipboard"],
+                           input=step["paste"] * step.get("times", 1), text=True, check=True)
             self.enter(step["into"])
             xdotool("key", "shift+Home", "shift+Insert")
         elif "clear" in step:
@@ -347,6 +395,43 @@ class Calculator:
         # The next step finds the windows as this one left them.
         event_barrier(self.calculator_window)
         return True, None
+
+
+def drawn_alike(drawn, reference):
+    """Whether two pictures of the message (RGB bytes) are of one size and no
+    pixel differs by more than half the range in a channel. A glyph set a
+    fraction of a pixel apart, where the text runs are cut differently, only
+    shades its edges otherwise; a glyph moved by a pixel or a word turned
+    around differs by the full contrast."""
+    return len(drawn) == len(reference) and all(
+        abs(x - y) <= 127 for x, y in zip(drawn, reference))
+
+
+# The places of the error box a step clicks besides its OK.
+ERROR_BOX_PLACES = ("message", "icon", "caption", "beside the box")
+
+
+def error_box_shown(box, shown, expected):
+    """The error box as the expectation names it: its caption and message,
+    and whether a scroll bar shows beside the message."""
+    if "scrolls" in expected:
+        shown["scrolls"] = any(
+            bar.getState().contains(pyatspi.STATE_SHOWING) for bar in
+            pyatspi.findAllDescendants(box, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_BAR))
+    return {key: value for key, value in shown.items() if key in expected}
+
+
+def bidi_rows(cases):
+    """The cases of bidi_isolation.json as rows: the refused text pasted
+    into A, 1 into B and C, and the box's message drawn as for the plain
+    text. Texts of several lines stay out: a field holds one."""
+    return [{"name": f"bidi_isolation.json: a refused text with {case['name']}", "steps": [
+        {"paste": case["refused"], "into": "A"}, {"type": "1", "into": "B"},
+        {"type": "1", "into": "C"}, {"click": "button"},
+        {"expect": {"errorBox": {
+            "caption": TITLE, "message": f"'{case['refused']}' is not a valid floating point value.",
+            "drawnAsRefused": case["drawnAs"]}, "focus": "OK"}}]}
+        for case in cases if not case.get("lines")]
 
 
 def screenshot(name):
@@ -397,6 +482,10 @@ def main():
             # A file of rows is a table; the others here are data (layout.json).
             rows += [dict(row, name=f"{os.path.basename(path)}: {row['name']}")
                      for row in json.load(table).get("rows", [])]
+    # The bidirectional cases are the window test's data; their cases of one
+    # line run as rows too.
+    with open(os.path.join(BEHAVIOUR, "bidi_isolation.json"), encoding="utf-8") as cases:
+        rows += bidi_rows(json.load(cases)["cases"])
     # Further arguments pick the rows whose names hold any of them.
     if len(sys.argv) > 3:
         rows = [row for row in rows if any(part in row["name"] for part in sys.argv[3:])]

@@ -222,28 +222,26 @@ PROGRAM_ENVIRONMENT = dict(LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="", QT_QPA_
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
 
-def start_openbox():
-    openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+def start_window_manager(name, *command):
+    """Starts the window manager and waits until it manages the screen."""
+    manager = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                text=True)
     if not poll(window_manager_running, 60.0):
-        status = openbox.poll()
-        said = openbox.communicate(timeout=5)[1] if status is not None else "(still running)"
-        raise SystemExit(f"FAIL timed out waiting for openbox on {os.environ.get('DISPLAY')}: "
+        status = manager.poll()
+        said = manager.communicate(timeout=5)[1] if status is not None else "(still running)"
+        raise SystemExit(f"FAIL timed out waiting for {name} on {os.environ.get('DISPLAY')}: "
                          f"exit status {status}, said {said!r}")
-    return openbox
+    return manager
+
+
+def start_openbox():
+    return start_window_manager("openbox", "openbox")
 
 
 def start_mutter():
     """GNOME's window manager on the X server alone, without the rest of
     its shell."""
-    mutter = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if not poll(window_manager_running, 60.0):
-        status = mutter.poll()
-        said = mutter.communicate(timeout=5)[1] if status is not None else "(still running)"
-        raise SystemExit(f"FAIL timed out waiting for mutter on {os.environ.get('DISPLAY')}: "
-                         f"exit status {status}, said {said!r}")
-    return mutter
+    return start_window_manager("mutter", "mutter", "--x11", "--replace", "--sm-disable")
 
 
 # The window managers the program is tried under, by name.

@@ -9,11 +9,19 @@ import { waitForEngineCalculator, type EnginePage } from './engines.mjs';
 export type Control = string;
 export type WindowName = 'calculator' | 'example' | 'help' | 'about';
 type WindowState = 'shown' | 'minimised' | 'hidden';
+type BoxPlace = 'message' | 'icon' | 'caption' | 'beside the box';
+interface ErrorBoxShown {
+  caption?: string;
+  message?: string;
+  scrolls?: boolean;
+  drawnAsRefused?: string;
+}
 export interface Expectation {
   fields?: string[];
   labels?: (string | null)[];
+  clipped?: (boolean | null)[];
   focus?: Control;
-  errorBox?: { caption: string; message: string; drawnAsRefused?: string } | null;
+  errorBox?: ErrorBoxShown | null;
   dropDown?: boolean;
   windows?: Partial<Record<WindowName, WindowState>>;
   active?: WindowName | 'nothing';
@@ -26,6 +34,7 @@ export interface Step {
   press?: string;
   click?: Control;
   paste?: string;
+  times?: number;
   clear?: 'A' | 'B' | 'C';
   compose?: string;
   clickCaption?: WindowName;
@@ -43,14 +52,45 @@ export interface Row {
   steps: Step[];
 }
 
-// Every table in tests/behaviour/, by file name: the files that hold rows
-// (the others there are data, as layout.json).
+// The cases of bidi_isolation.json, the window test's data, as rows: the
+// refused text pasted into A, 1 into B and C, and the box's message drawn
+// as for the plain text. Texts of several lines stay out: a field holds one.
+function bidiRows(cases: { name: string; refused: string; drawnAs: string; lines?: boolean }[]): Row[] {
+  return cases
+    .filter((item) => !item.lines)
+    .map((item) => ({
+      name: `a refused text with ${item.name}`,
+      steps: [
+        { paste: item.refused, into: 'A' },
+        { type: '1', into: 'B' },
+        { type: '1', into: 'C' },
+        { click: 'button' },
+        {
+          expect: {
+            errorBox: {
+              caption: 'Расчет уровней Кастерби',
+              message: `'${item.refused}' is not a valid floating point value.`,
+              drawnAsRefused: item.drawnAs,
+            },
+            focus: 'OK',
+          },
+        },
+      ],
+    }));
+}
+
+// Every table in tests/behaviour/, by file name: the files that hold rows,
+// and the cases of bidi_isolation.json (the others there are data, as
+// layout.json).
 export function behaviourTables(): { file: string; rows: Row[] }[] {
   const folder = new URL('../behaviour/', import.meta.url);
   return readdirSync(folder)
     .filter((file) => file.endsWith('.json'))
     .sort()
-    .map((file) => ({ file, rows: (JSON.parse(readFileSync(new URL(file, folder), 'utf8')) as { rows?: Row[] }).rows }))
+    .map((file) => {
+      const table = JSON.parse(readFileSync(new URL(file, folder), 'utf8')) as { rows?: Row[]; cases?: unknown };
+      return { file, rows: file === 'bidi_isolation.json' ? bidiRows(table.cases as Parameters<typeof bidiRows>[0]) : table.rows };
+    })
     .filter((table): table is { file: string; rows: Row[] } => table.rows !== undefined);
 }
 
@@ -99,6 +139,14 @@ const frames: Record<WindowName, string> = {
   about: '#aboutWindow',
 };
 const caption = (name: WindowName): string => `${frames[name]} > .title-bar`;
+// Where a step clicks the error box besides its OK; beside it is the page's
+// corner, which the box never covers.
+const boxPlaces: Record<BoxPlace, string | null> = {
+  message: '#errorMessage',
+  icon: '.error-icon',
+  caption: '#errorCaption',
+  'beside the box': null,
+};
 // The table's key names in Playwright's, which every engine's page takes.
 const keys: Record<string, string> = {
   Tab: 'Tab',
@@ -149,6 +197,7 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
         .map((id) => document.getElementById(id)!)
         .map((item) => ({ name: item.textContent!.trim(), box: item.getBoundingClientRect() }))
         .sort((a, b) => a.box.x - b.box.x);
+      const view = document.getElementById('errorMessage')!;
       const leftGap = items[0].box.left - bar.left;
       const rightGap = bar.right - items[items.length - 1].box.right;
       return {
@@ -158,9 +207,15 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
         errorBox: box.open
           ? {
               caption: document.getElementById('errorCaption')!.textContent!,
-              message: document.getElementById('errorMessage')!.textContent!,
+              message: view.textContent!,
+              scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
             }
           : null,
+        // A label cut at its group's edge, with its whole text as its tooltip.
+        clipped: ['copLabel', 'opLabel', 'xopLabel'].map((id) => {
+          const label = document.getElementById(id)!;
+          return label.scrollWidth > label.clientWidth && label.title === label.textContent;
+        }),
         dropDown: !document.getElementById('helpMenu')!.hidden,
         windows: Object.fromEntries(
           Object.entries(windows).map(([name, selector]) => [name, stateOf(document.querySelector(selector)!)]),
@@ -209,13 +264,53 @@ async function referenceMessagePixels(page: EnginePage, refused: string): Promis
   }
 }
 
+// How many pixels of the two pictures differ by more than half the range
+// in a channel (all of them where their sizes differ), counted in a blank
+// page of the same browser. A glyph set a fraction of a pixel apart, where
+// the text runs are cut differently, only shades its edges otherwise; a
+// glyph moved by a pixel or a word turned around differs by the full
+// contrast.
+async function differingPixels(page: EnginePage, a: Buffer, b: Buffer): Promise<number> {
+  const blank = await page.sibling();
+  try {
+    return (await blank.evaluate(
+      async ([first, second]: [string, string]) => {
+        const pixels = async (png: string) => {
+          const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const context = canvas.getContext('2d')!;
+          context.drawImage(bitmap, 0, 0);
+          return context.getImageData(0, 0, bitmap.width, bitmap.height);
+        };
+        const [x, y] = [await pixels(first), await pixels(second)];
+        if (x.width !== y.width || x.height !== y.height) return Math.max(x.data.length, y.data.length) / 4;
+        let differing = 0;
+        for (let at = 0; at < x.data.length; at += 4) {
+          if ([0, 1, 2].some((channel) => Math.abs(x.data[at + channel] - y.data[at + channel]) > 127)) ++differing;
+        }
+        return differing;
+      },
+      [a.toString('base64'), b.toString('base64')],
+    )) as number;
+  } finally {
+    await blank.close();
+  }
+}
+
 // The expected part of what is shown, the unchecked labels left out.
 function picked(actual: Required<Expectation>, expected: Expectation): Expectation {
   const result: Expectation = {};
   if (expected.fields) result.fields = actual.fields;
   if (expected.labels) result.labels = actual.labels.map((text, i) => (expected.labels![i] === null ? null : text));
+  if (expected.clipped) result.clipped = actual.clipped.map((cut, i) => (expected.clipped![i] === null ? null : cut));
   if (expected.focus) result.focus = actual.focus;
-  if ('errorBox' in expected) result.errorBox = actual.errorBox;
+  if ('errorBox' in expected) {
+    // Only what the expectation names of the box.
+    result.errorBox =
+      actual.errorBox && expected.errorBox
+        ? Object.fromEntries(Object.entries(actual.errorBox).filter(([key]) => key in expected.errorBox!))
+        : actual.errorBox;
+  }
   if ('dropDown' in expected) result.dropDown = actual.dropDown;
   if (expected.windows) {
     result.windows = Object.fromEntries(Object.keys(expected.windows).map((name) => [name, actual.windows[name as WindowName]]));
@@ -241,7 +336,9 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     if (expected.unmoved?.some((name) => !places.has(name))) throw new Error('unmoved names a window never left anywhere');
     await expect.poll(async () => picked(await shown(page, places), expected), { timeout: 2000 }).toEqual(expected);
     if (drawnAsRefused !== undefined) {
-      expect(await messagePixels(page)).toEqual(await referenceMessagePixels(page, drawnAsRefused));
+      const drawn = await messagePixels(page);
+      const reference = await referenceMessagePixels(page, drawnAsRefused);
+      expect(await differingPixels(page, drawn, reference)).toBe(0);
     }
   } else if (step.type !== undefined) {
     if (step.into) {
@@ -252,6 +349,10 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
   } else if (step.press) {
     if (!(step.press in keys)) throw new Error(`no such key in the table: ${step.press}`);
     await page.press(keys[step.press]);
+  } else if (step.click && step.click in boxPlaces) {
+    const place = boxPlaces[step.click as BoxPlace];
+    if (place) await page.click(place);
+    else await page.clickPoint([3, 3]);
   } else if (step.click) {
     if (!(step.click in selectors)) throw new Error(`no such control in the table: ${step.click}`);
     await page.click(selectors[step.click]);
@@ -268,7 +369,7 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     await page.drag(caption(step.drag), await onCaption(page, step.drag), step.by);
     places.set(step.drag, await placeOf(page, step.drag));
   } else if (step.paste !== undefined && step.into) {
-    await paste(page, step.into, step.paste);
+    await paste(page, step.into, step.paste.repeat(step.times ?? 1));
   } else if (step.clear) {
     await page.click(selectors[step.clear]);
     await page.press('Control+A');

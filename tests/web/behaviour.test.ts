@@ -10,9 +10,13 @@ import { test } from './fixtures';
 import { waitForEngineCalculator } from './engines.mjs';
 
 // The engine's language is set as it starts, so the rows go by language.
-// Rows that check the layout (the bar's) run on a phone's touch screen too
-// (the `phone` project, Chromium's emulation).
-const rows = behaviourTables().flatMap(({ file, rows }) => rows.map((row) => ({ ...row, name: `${file}: ${row.name}` })));
+// Every row runs on a monitor; on a phone's touch screen, in its layout (the
+// `phone` project, Chromium's emulation), the calculator window's rows and
+// those that check the layout (the bar's). The other windows fill a phone's
+// view, so the rows that drag and place them are the monitor's.
+const rows = behaviourTables().flatMap(({ file, rows }) =>
+  rows.map((row) => ({ ...row, file, name: `${file}: ${row.name}` })),
+);
 const locales = [...new Set(rows.map((row) => row.locale ?? 'ru-RU'))];
 const screens = [
   { name: 'a 1600×1200 monitor', viewport: { width: 1600, height: 1200 }, touch: false, rows: () => true },
@@ -20,7 +24,8 @@ const screens = [
     name: 'a 375×667 phone',
     viewport: { width: 375, height: 667 },
     touch: true,
-    rows: (row: Row) => row.steps.some((step) => step.expect?.bar),
+    rows: (row: Row & { file: string }) =>
+      row.file === 'calculator.json' || row.steps.some((step) => step.expect?.bar),
   },
 ];
 

@@ -7,6 +7,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const webRoot = fileURLToPath(new URL('../../build/web/', import.meta.url));
+// The same files under their own names, from which the build writes the release.
+export const webFiles = fileURLToPath(new URL('../../build/web-files/', import.meta.url));
 
 // Debian's Chromium: Playwright's own browser builds cannot be downloaded here.
 /** @type {import('playwright-core').LaunchOptions} */

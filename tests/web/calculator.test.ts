@@ -3,7 +3,7 @@
 // focus, the key filter, the results, the error box) is a row of
 // tests/behaviour/calculator.json, run by behaviour.test.ts.
 import type { Page } from '@playwright/test';
-import { expect, openCalculator, resultTexts, test, typeAndCalculate } from './fixtures';
+import { expect, openCalculator, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
 
 test.use({ permissions: ['clipboard-read', 'clipboard-write'] });
 
@@ -156,5 +156,134 @@ test.describe('a key filter that throws', () => {
     await page.keyboard.type('1');
     await page.click('#calculateButton');
     expect(await errorMessage(page)).toBe("'1,52x' is not a valid floating point value.");
+  });
+});
+
+interface CoreWatch {
+  coreCalls?: Record<string, number>;
+  coreMemory?: WebAssembly.Memory;
+}
+
+// Counts each call of the core's exports, and keeps its memory at hand,
+// from before the page's script runs.
+async function countCoreCalls(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const calls: Record<string, number> = {};
+    (window as Window & CoreWatch).coreCalls = calls;
+    const instantiate = WebAssembly.instantiate;
+    // The page instantiates a compiled module, which gives the instance alone.
+    WebAssembly.instantiate = (async (module: WebAssembly.Module, imports?: WebAssembly.Imports) => {
+      const instance = await instantiate(module, imports);
+      (window as Window & CoreWatch).coreMemory = instance.exports.memory as WebAssembly.Memory;
+      const exports: Record<string, unknown> = {};
+      for (const [name, value] of Object.entries(instance.exports)) {
+        exports[name] =
+          typeof value === 'function'
+            ? (...args: unknown[]) => {
+                calls[name] = (calls[name] ?? 0) + 1;
+                return value(...args);
+              }
+            : value;
+      }
+      return { exports };
+    }) as typeof WebAssembly.instantiate;
+  });
+  await page.reload();
+  await waitForCalculator(page);
+}
+
+const takeCoreCalls = (page: Page): Promise<Record<string, number>> =>
+  page.evaluate(() => {
+    const calls = (window as Window & CoreWatch).coreCalls!;
+    const taken = { ...calls };
+    for (const name of Object.keys(calls)) delete calls[name];
+    return taken;
+  });
+
+// Text that arrives in one piece goes through the key filter whole, in one
+// call, the field's text handed to the core once: a call per character,
+// each with the whole field, took 45 s for 20,000 digits.
+test.describe('text that arrives in one piece', () => {
+  test.use({ locale: 'ru-RU' });
+
+  const ways: [string, (page: Page, text: string) => Promise<void>][] = [
+    ['typed (insertText)', (page, text) => page.keyboard.insertText(text)],
+    [
+      'committed by an input method',
+      async (page, text) => {
+        const session = await page.context().newCDPSession(page);
+        await session.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+        await session.send('Input.insertText', { text });
+        await session.detach();
+      },
+    ],
+    [
+      'a correction (insertReplacementText)',
+      (page, text) =>
+        page.$eval(
+          '#editA',
+          (field, replacement) => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.setData('text/plain', replacement);
+            const event = new InputEvent('beforeinput', {
+              inputType: 'insertReplacementText',
+              dataTransfer,
+              cancelable: true,
+              bubbles: true,
+            });
+            field.dispatchEvent(event);
+          },
+          text,
+        ),
+    ],
+  ];
+  for (const [way, insert] of ways) {
+    test(`${way} crosses into the core once, whole`, async ({ page }) => {
+      await countCoreCalls(page);
+      const callsFor: Record<string, number>[] = [];
+      // Chromium's own composition takes seconds for thousands of characters.
+      for (const repeats of [1, 300]) {
+        await page.fill('#editA', '');
+        await page.fill('#editA', '7');
+        await page.focus('#editA');
+        await page.keyboard.press('End');
+        await takeCoreCalls(page);
+        // Kept: the digits and the first comma, as the separator.
+        await insert(page, `${'1a-'.repeat(repeats)},${'+5,'.repeat(repeats)}`);
+        expect(await page.inputValue('#editA')).toBe(`7${'1'.repeat(repeats)},${'5'.repeat(repeats)}`);
+        callsFor.push(await takeCoreCalls(page));
+      }
+      // The field's text and the arriving text go in once.
+      expect(callsFor[1].kl_input).toBe(1);
+      // As many calls for 901 characters as for 7.
+      expect(callsFor[1]).toEqual(callsFor[0]);
+    });
+  }
+});
+
+// A pasted field of megabytes that cannot be read: its text goes into the
+// core once and the message quotes it unit for unit, but the core does not
+// write the message out whole. It did, in four copies: 136 MB of memory for
+// a field of 10 MB, and seconds to read back.
+test.describe('a long refused text', () => {
+  test.use({ locale: 'ru-RU' });
+
+  test('is quoted whole without the core copying it', async ({ page }) => {
+    await countCoreCalls(page);
+    const units = 8 << 20;
+    const refused = await page.evaluate((length) => {
+      const memory = (window as Window & CoreWatch).coreMemory!;
+      const [a, b, c] = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id) as HTMLInputElement);
+      a.value = '1'.repeat(length - 1) + '\u202e';
+      b.value = '1';
+      c.value = '1';
+      const before = memory.buffer.byteLength;
+      document.getElementById('calculateButton')!.click();
+      const message = document.getElementById('errorMessage')!.textContent!;
+      return { grown: memory.buffer.byteLength - before, message: message === `'${a.value}' is not a valid floating point value.` };
+    }, units);
+    expect(refused.message).toBe(true);
+    // The three fields in UTF-16, and room to spare.
+    expect(refused.grown).toBeLessThan(3 * units);
   });
 });

@@ -30,6 +30,8 @@ export class Unsupported extends Error {}
  * @property {(selector: string) => Promise<void>} click  a tap on a touch page
  * @property {(selector: string, at: [number, number]) => Promise<void>} clickAt  a click (a tap on a touch page)
  *   `at` pixels from the element's top-left corner
+ * @property {(at: [number, number]) => Promise<void>} clickPoint  a click (a tap on a touch page) at a point of the view,
+ *   whatever is drawn there
  * @property {(selector: string, from: [number, number], by: [number, number]) => Promise<void>} drag
  *   presses the mouse at `from` (pixels from the element's top-left corner), moves it by `by` in steps, releases it
  * @property {(key: string) => Promise<void>} press  Playwright's names: "Shift+Tab", "Control+V", "End"
@@ -87,6 +89,7 @@ function chromiumPage(page, ownsContext, touch = false) {
     click: (selector) => (touch ? page.tap(selector) : page.click(selector)),
     clickAt: (selector, [x, y]) =>
       touch ? page.locator(selector).tap({ position: { x, y } }) : page.locator(selector).click({ position: { x, y } }),
+    clickPoint: ([x, y]) => (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y)),
     drag: async (selector, [x, y], [dx, dy]) => {
       const box = await page.locator(selector).boundingBox();
       if (!box) throw new Error(`${selector} is not shown`);
@@ -161,6 +164,7 @@ function firefoxPage(page, context) {
     runScript: async (source) => void (await page.evaluate(source)),
     click: (selector) => page.click(selector),
     clickAt: async (selector, [x, y]) => (await element(selector)).click({ offset: { x, y } }),
+    clickPoint: ([x, y]) => page.mouse.click(x, y),
     drag: async (selector, [x, y], [dx, dy]) => {
       const box = await (await element(selector)).boundingBox();
       if (!box) throw new Error(`${selector} is not shown`);
@@ -404,6 +408,9 @@ function webkitPage(driver, setClipboard, newPage) {
         .perform();
     },
     // From the view's corner: the element moves as it is dragged.
+    clickPoint: async ([x, y]) => {
+      await driver.actions().move({ origin: 'viewport', x, y }).click().perform();
+    },
     drag: async (selector, [x, y], [dx, dy]) => {
       const box = await (await driver.findElement({ css: selector })).getRect();
       const at = (step) => ({
@@ -432,11 +439,23 @@ function webkitPage(driver, setClipboard, newPage) {
     compose: async () => {
       throw new Unsupported('classic WebDriver has no input method: its key actions send keys only');
     },
+    // An element's picture is the view's, cut to the element's box:
+    // WebKitWebDriver's own element screenshot takes the wrong part of the
+    // view for an element of a modal dialog (the top layer).
     screenshot: async (selector) => {
-      const data = selector
-        ? await (await driver.findElement({ css: selector })).takeScreenshot()
-        : await driver.takeScreenshot();
-      return Buffer.from(data, 'base64');
+      const view = Buffer.from(await driver.takeScreenshot(), 'base64');
+      if (!selector) return view;
+      const [x, y, width, height] = await evaluate((chosen) => {
+        const box = document.querySelector(chosen).getBoundingClientRect();
+        const [left, top] = [Math.floor(box.left * devicePixelRatio), Math.floor(box.top * devicePixelRatio)];
+        return [left, top, Math.ceil(box.right * devicePixelRatio) - left, Math.ceil(box.bottom * devicePixelRatio) - top];
+      }, selector);
+      const cut = spawnSync('convert', ['png:-', '-crop', `${width}x${height}+${x}+${y}`, '+repage', 'png:-'], {
+        input: view,
+        maxBuffer: 1 << 28,
+      });
+      if (cut.status !== 0) throw new Error(`convert failed: ${cut.stderr}`);
+      return cut.stdout;
     },
     // The window's outer size is set; the view is what is left of it. The
     // window is 447 pixels wide at the least (MiniBrowser's own limit).

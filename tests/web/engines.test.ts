@@ -95,10 +95,11 @@ test.describe('a new release', () => {
   });
   test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
 
-  // One load as the user sees it: the release of the version text and of
-  // the script and style sheet the worker answers the page with ('mixed'
-  // when they differ). The engines' drivers give no bodies of responses as
-  // Playwright does in updates.test.ts, so the page hashes its files itself.
+  // One load as the user sees it: the release every script and style sheet
+  // the page loaded belongs to, and the version text it shows ('mixed' when
+  // they are not of one release). The engines' drivers give no bodies of
+  // responses as Playwright does in updates.test.ts, so the page hashes its
+  // files itself, fetched through its worker as it loaded them.
   async function load(page: EnginePage, host: StaticHost): Promise<string> {
     const since = host.requests.length;
     await page.goto(host.url);
@@ -111,20 +112,27 @@ test.describe('a new release', () => {
     await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
     const { version, files } = await page.evaluate(async () => {
       const hex = (bytes: ArrayBuffer) => [...new Uint8Array(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+      const urls = [
+        ...[...document.querySelectorAll('script[src]')].map((script) => (script as HTMLScriptElement).src),
+        ...[...document.querySelectorAll('link[rel="stylesheet"], link[rel="modulepreload"]')].map((link) => (link as HTMLLinkElement).href),
+      ];
       const files: Record<string, string> = {};
-      for (const path of ['app.js', 'style.css']) {
-        files[path] = hex(await crypto.subtle.digest('SHA-256', await (await fetch(path)).arrayBuffer()));
+      for (const url of urls) {
+        files[new URL(url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', await (await fetch(url)).arrayBuffer()));
       }
       return { version: document.getElementById('versionLabel')!.textContent, files };
     });
+    expect(Object.keys(files).map((path) => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, ''))).toEqual(
+      expect.arrayContaining(['app.js', 'style.css']),
+    );
+    const belongs = (deployed: Deployed, path: string) =>
+      Object.hasOwn(deployed.release.files, path) && files[path].startsWith(deployed.release.files[path]);
     for (const [label, deployed] of [['1', first], ['2', second]] as const) {
-      const whole = Object.entries(files).every(([path, hash]) => deployed.release.files[path] === hash);
-      if (whole && version === deployed.version) return label;
+      if (Object.keys(files).every((path) => belongs(deployed, path)) && version === deployed.version) return label;
     }
-    const releaseOf = (path: string) =>
-      first.release.files[path] === files[path] ? '1' : second.release.files[path] === files[path] ? '2' : '?';
+    const releaseOf = (path: string) => (belongs(first, path) ? '1' : belongs(second, path) ? '2' : '?');
     console.log(`mixed: version ${version === first.version ? '1' : version === second.version ? '2' : '?'}, ` +
-      `app.js ${releaseOf('app.js')}, style.css ${releaseOf('style.css')}`);
+      Object.keys(files).map((path) => `${path} ${releaseOf(path)}`).join(', '));
     return 'mixed';
   }
 

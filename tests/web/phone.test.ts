@@ -269,7 +269,8 @@ test.describe('the pictures on a phone', () => {
           }));
         await expect.poll(async () => (await picture()).complete).toBe(true);
         const drawn = await picture();
-        expect(drawn.source).toBe(density > 1 ? '/pictures/example_chart@2x.jpg' : '/pictures/example_chart.jpg');
+        // Named by its content, as every file of a release is.
+        expect(drawn.source).toMatch(density > 1 ? /^\/pictures\/example_chart@2x\.[0-9a-f]{16}\.jpg$/ : /^\/pictures\/example_chart\.[0-9a-f]{16}\.jpg$/);
         // One picture pixel to a device pixel: the picture's CSS size is its
         // natural size in its own density.
         expect(drawn.width).toBe(905);

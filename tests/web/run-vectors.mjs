@@ -1,4 +1,4 @@
-// Checks the page's own WebAssembly module (build/web/kasterby_core.wasm),
+// Checks the page's own WebAssembly module (build/web-files/kasterby_core.wasm),
 // through the page's own loader, on the vectors the release build wrote from
 // MPFR: every reading, general text and set of label texts must match.
 // Prints the first mismatches and "N passed, M failed"; exits 1 on any.

@@ -29,19 +29,23 @@ export interface StaticHost {
   deploy(root: string): void;
   // Accepts connections from now on but never answers.
   hang(): void;
+  // Never answers requests for this path (a look for a new worker that
+  // stalls), logging them still.
+  stall(path: string): void;
   stop(): Promise<void>;
 }
 
 export async function startHost(root: string, policy: CachePolicy): Promise<StaticHost> {
   let served = root;
   let hanging = false;
+  const stalled = new Set<string>();
   const requests: string[] = [];
   const sockets = new Set<Socket>();
 
   function answer(request: IncomingMessage, response: ServerResponse): void {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://host').pathname);
     requests.push(path);
-    if (hanging) return;
+    if (hanging || stalled.has(path)) return;
     const file = join(served, path.endsWith('/') ? `${path}index.html` : path);
     let modified: Date;
     try {
@@ -80,6 +84,9 @@ export async function startHost(root: string, policy: CachePolicy): Promise<Stat
     },
     hang: () => {
       hanging = true;
+    },
+    stall: (path) => {
+      stalled.add(path);
     },
     stop: () =>
       new Promise((resolve) => {

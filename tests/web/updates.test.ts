@@ -1,12 +1,14 @@
 // The web app as a returning user meets it: a new release deployed on a host
 // of each caching policy arrives whole within a visit and two reloads, one
-// caught half way through its deployment is not taken, and a host that
-// accepts connections but never answers costs nothing.
+// caught half way through its deployment is not taken, a page keeps its own
+// release's files when a new release takes over, a kept copy that lost a file
+// or all of them is made whole again on the next online visit, and a host
+// that accepts connections but never answers costs nothing.
 import { createHash } from 'node:crypto';
 import { rmSync } from 'node:fs';
 import type { BrowserContext, Page } from '@playwright/test';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
-import { makeReleases, type Deployed } from './releases';
+import { makeReleases, type Deployed, type Release } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
 
 let workDirectory: string;
@@ -24,6 +26,14 @@ test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
 
 const sha256 = (bytes: Buffer): string => createHash('sha256').update(bytes).digest('hex');
 
+// Whether a file's content is the one a release lists for the path it was
+// asked for by: the build lists the SHA-256 of each, or its first digits.
+const belongs = (release: Release, path: string, hash: string): boolean =>
+  Object.hasOwn(release.files, path) && hash.startsWith(release.files[path]);
+
+// A path without the content's hash its name may carry.
+const plain = (path: string): string => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, '');
+
 // Waits, as a user would linger, for the page's look for a new release
 // (its request for the worker) to be answered, and for the worker to be
 // settled: in control, active, nothing installing or waiting. A look that
@@ -31,9 +41,11 @@ const sha256 = (bytes: Buffer): string => createHash('sha256').update(bytes).dig
 // meanwhile; the next load looks again.
 async function settle(page: Page, host: StaticHost, since: number): Promise<void> {
   await expect
-    .poll(() => host.requests.slice(since).includes('/service-worker.js'), { timeout: 10_000 })
-    .toBe(true)
-    .catch(() => {});
+    .poll(() => host.requests.slice(since).includes('/service-worker.js'), {
+      message: 'the page looks for a new release',
+      timeout: 10_000,
+    })
+    .toBe(true);
   await expect
     .poll(() =>
       page.evaluate(async () => {
@@ -82,10 +94,12 @@ async function load(page: Page, host: StaticHost, navigate: () => Promise<unknow
   await openHelp(page);
   page.off('response', record);
   const loaded = await Promise.all(bodies);
-  expect(loaded.map(([path]) => path)).toEqual(expect.arrayContaining(['index.html', 'app.js', 'pictures/help_input.jpg']));
+  expect(loaded.map(([path]) => plain(path))).toEqual(
+    expect.arrayContaining(['index.html', 'app.js', 'pictures/help_input.jpg']),
+  );
   const shown = await page.textContent('#versionLabel');
   for (const [label, { release, version }] of [['1', first], ['2', second]] as const) {
-    if (loaded.every(([path, hash]) => release.files[path] === hash)) {
+    if (loaded.every(([path, hash]) => belongs(release, path, hash))) {
       expect(shown).toBe(version);
       return label;
     }
@@ -101,6 +115,70 @@ async function firstVisit(context: BrowserContext, host: StaticHost): Promise<vo
   await settle(page, host, 0);
   await openHelp(page);
   await page.close();
+}
+
+// The release's paths that some cache holds with the content listed.
+function kept(page: Page, release: Release): Promise<string[]> {
+  return page.evaluate(async (files) => {
+    const hex = (bytes: ArrayBuffer) =>
+      Array.from(new Uint8Array(bytes), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    const caches_ = await Promise.all((await caches.keys()).map((name) => caches.open(name)));
+    const held: string[] = [];
+    for (const [path, hash] of Object.entries(files)) {
+      const url = new URL(path, location.href).href;
+      const copies = (await Promise.all(caches_.map((cache) => cache.matchAll(url, { ignoreSearch: true })))).flat();
+      for (const copy of copies) {
+        if (hex(await crypto.subtle.digest('SHA-256', await copy.arrayBuffer())).startsWith(hash)) {
+          held.push(path);
+          break;
+        }
+      }
+    }
+    return held;
+  }, release.files);
+}
+
+// The release's paths that no cache holds with the content listed.
+async function unkept(page: Page, release: Release): Promise<string[]> {
+  const held = new Set(await kept(page, release));
+  return Object.keys(release.files).filter((path) => !held.has(path));
+}
+
+type Damage = 'deleted' | 'corrupted';
+
+// Deletes or spoils every kept copy of the files whose path matches.
+async function damageKept(page: Page, file: RegExp, damage: Damage): Promise<void> {
+  const damaged = await page.evaluate(
+    async ({ source, damage }) => {
+      const pattern = new RegExp(source);
+      let count = 0;
+      for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          if (!pattern.test(new URL(request.url).pathname)) continue;
+          if (damage === 'deleted') {
+            await cache.delete(request);
+          } else {
+            const spoilt = '// Not the release\'s script.\n';
+            await cache.put(request, new Response(spoilt, { headers: { 'Content-Type': 'text/javascript' } }));
+          }
+          ++count;
+        }
+      }
+      return count;
+    },
+    { source: file.source, damage },
+  );
+  expect(damaged, `kept copies of ${file}`).toBeGreaterThan(0);
+}
+
+const appScript = /^\/app(\.[0-9a-f]{16})?\.js$/;
+
+// The calculator works, and the help window shows its pictures.
+async function works(page: Page): Promise<void> {
+  await typeAndCalculate(page, '0,05', '0,184', '0,074');
+  expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+  await openHelp(page);
 }
 
 const policies: CachePolicy[] = ['Last-Modified only', 'max-age=86400', 'no-cache'];
@@ -120,13 +198,15 @@ test.describe('a new release', () => {
         expect(shown.at(-1)).toBe('2');
         // Never back to an older release once the new one showed.
         expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
-        // Release 1's copy goes once no page uses it.
-        await expect
-          .poll(() => page.evaluate(() => caches.keys()))
-          .toEqual(expect.arrayContaining([`kasterby-levels-release-${second.release.name}`]));
-        await expect
-          .poll(() => page.evaluate(() => caches.keys()))
-          .not.toContain(`kasterby-levels-release-${first.release.name}`);
+        // Release 1's own files go once no page uses them; release 2 stays whole.
+        const onlyFirst: Release = {
+          files: Object.fromEntries(
+            Object.entries(first.release.files).filter(([path, hash]) => second.release.files[path] !== hash),
+          ),
+        };
+        expect(Object.keys(onlyFirst.files)).toEqual(expect.arrayContaining(['index.html']));
+        await expect.poll(() => kept(page, onlyFirst)).toEqual([]);
+        expect(await unkept(page, second.release)).toEqual([]);
       } finally {
         await host.stop();
       }
@@ -173,4 +253,116 @@ test.describe('a host that accepts but never answers', () => {
       }
     });
   }
+});
+
+test('a page opened before its worker installed keeps its release when a new one takes over', async ({ context }) => {
+  const host = await startHost(first.root, 'no-cache');
+  try {
+    const page = await context.newPage();
+    const pictures: Promise<[string, string]>[] = [];
+    page.on('response', (response) => {
+      const path = new URL(response.url()).pathname.slice(1);
+      if (path.startsWith('pictures/') && response.status() === 200) {
+        pictures.push(response.body().then((body) => [path, sha256(body)]));
+      }
+    });
+    // A fresh profile: the page from the network, then release 1's worker.
+    await page.goto(host.url);
+    await waitForCalculator(page);
+    await settle(page, host, 0);
+    host.deploy(second.root);
+    // The browser's own look finds release 2, which takes over at once.
+    await page.evaluate(async () => {
+      const taken = new Promise((resolve) =>
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }),
+      );
+      await (await navigator.serviceWorker.getRegistration())!.update();
+      await taken;
+    });
+    // "Пример 1"
+    await page.click('#helpMenuButton');
+    await page.click('#exampleItem');
+    await expect
+      .poll(() => page.$eval('#chartPicture', (picture: HTMLImageElement) => picture.complete && picture.naturalWidth > 0))
+      .toBe(true);
+    const loaded = await Promise.all(pictures);
+    expect(loaded.map(([path]) => plain(path))).toEqual(['pictures/example_chart.jpg']);
+    for (const [path, hash] of loaded) expect(belongs(first.release, path, hash), `${path} of release 1`).toBe(true);
+    expect(await page.textContent('#versionLabel')).toBe(first.version);
+  } finally {
+    await host.stop();
+  }
+});
+
+test.describe('a kept copy', () => {
+  for (const damage of ['deleted', 'corrupted'] as const) {
+    test(`is made whole on the next online visit, app.js ${damage}`, async ({ context }) => {
+      const host = await startHost(first.root, 'no-cache');
+      try {
+        await firstVisit(context, host);
+        const page = await context.newPage();
+        await page.goto(host.url);
+        await waitForCalculator(page);
+        await damageKept(page, appScript, damage);
+        // A spoilt script is served once: the copy is checked after the page starts.
+        await page.reload();
+        await expect.poll(() => unkept(page, first.release), { timeout: 10_000 }).toEqual([]);
+        await host.stop();
+        await page.reload();
+        await waitForCalculator(page);
+        await works(page);
+      } finally {
+        await host.stop();
+      }
+    });
+  }
+
+  test('is rebuilt on the next online visit after Cache Storage was cleared', async ({ context }) => {
+    const host = await startHost(first.root, 'no-cache');
+    try {
+      await firstVisit(context, host);
+      const page = await context.newPage();
+      await page.goto(host.url);
+      await waitForCalculator(page);
+      const session = await context.newCDPSession(page);
+      await session.send('Storage.clearDataForOrigin', {
+        origin: new URL(host.url).origin,
+        storageTypes: 'cache_storage',
+      });
+      expect(await page.evaluate(() => caches.keys())).toEqual([]);
+      expect(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.active?.state)).toBe(
+        'activated',
+      );
+      const since = host.requests.length;
+      await page.reload();
+      await waitForCalculator(page);
+      await settle(page, host, since);
+      await expect.poll(() => unkept(page, first.release), { timeout: 10_000 }).toEqual([]);
+      await host.stop();
+      await page.reload();
+      await waitForCalculator(page);
+      await works(page);
+    } finally {
+      await host.stop();
+    }
+  });
+
+  test('that lost a file gives a whole release while the look for a new one stalls', async ({ context }) => {
+    const host = await startHost(first.root, 'no-cache');
+    try {
+      await firstVisit(context, host);
+      const page = await context.newPage();
+      await page.goto(host.url);
+      await waitForCalculator(page);
+      await damageKept(page, appScript, 'deleted');
+      host.deploy(second.root);
+      host.stall('/service-worker.js');
+      const shown = await load(page, host, () => page.reload());
+      console.log(`a lost app.js, release 2 deployed, the look stalled: the reload showed release ${shown}`);
+      expect(shown).not.toBe('mixed');
+      await works(page);
+    } finally {
+      await host.stop();
+    }
+  });
 });

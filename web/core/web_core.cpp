@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/bidi_isolation.h"
 #include "core/decimal_text.h"
 #include "core/error_message.h"
 #include "core/extended.h"
@@ -20,12 +21,25 @@ namespace {
 
 std::u16string input;
 std::u16string output;
-// Where the last error's message quotes the refused text, in units; a
-// negative start when it quotes nothing.
+// Where the last error's message quotes the refused text, in units (a
+// negative start when it quotes nothing), and where that text stands in the
+// input.
 std::int32_t quotedStart = -1;
 std::uint32_t quotedLength = 0;
+std::uint32_t quotedFrom = 0;
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
+
+// By hand: printf would add a fifth to the page's module.
+void AppendDecimal(std::u16string& text, std::size_t value) {
+  char16_t digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text += digits[--count];
+}
 
 }  // namespace
 
@@ -45,6 +59,9 @@ __attribute__((export_name("kl_output_length"))) std::uint32_t kl_output_length(
 // The three label texts for the fields A, B and C, which stand one after the
 // other in the input with the lengths given. Returns 0 and the texts joined
 // by '\n' in the output, or 1 and the error's message as the box shows it.
+// A message that quotes a field's text (kl_quoted_start) has the words
+// around the quote only: the text stands in the input already, at
+// kl_quoted_from, and a pasted field may run to megabytes.
 __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uint32_t aLength,
                                                                         std::uint32_t bLength,
                                                                         std::uint32_t cLength,
@@ -57,11 +74,15 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
       core::TryCalculateTargets(a, b, c, static_cast<char16_t>(separator));
   quotedStart = -1;
   quotedLength = 0;
+  quotedFrom = 0;
   switch (outcome.error) {
     case core::TargetsError::kConversion:
-      output = core::WithFullStop(core::ConversionError(outcome.refused).message());
+      // The message ends in its own words after the quote, so its full stop
+      // does not depend on the text quoted.
+      output = core::WithFullStop(core::ConversionError(std::u16string_view()).message());
       quotedStart = static_cast<std::int32_t>(core::ConversionError::quotedStart());
       quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
+      quotedFrom = static_cast<std::uint32_t>(outcome.refused.data() - fields.data());
       return 1;
     case core::TargetsError::kOverflow:
       output = core::WithFullStop(Widen(core::OverflowError().what()));
@@ -74,12 +95,44 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
 }
 
 // Where the message of the last failed calculation quotes the refused text
-// (a pasted field): its first unit, or -1 when it quotes none, and its length.
+// (a pasted field): the unit of the message it stands before, or -1 when it
+// quotes none; its length; and where it stands in the input.
 __attribute__((export_name("kl_quoted_start"))) std::int32_t kl_quoted_start() {
   return quotedStart;
 }
 __attribute__((export_name("kl_quoted_length"))) std::uint32_t kl_quoted_length() {
   return quotedLength;
+}
+__attribute__((export_name("kl_quoted_from"))) std::uint32_t kl_quoted_from() { return quotedFrom; }
+
+// The parts of input[start, start + length), a text the error box quotes,
+// that it draws between isolation marks (core/bidi_isolation.h), in the
+// output, one part a line: its start and end in the input, its opening
+// marks and its closing marks, apart by blanks.
+__attribute__((export_name("kl_isolation"))) void kl_isolation(std::uint32_t start,
+                                                               std::uint32_t length) {
+  output.clear();
+  for (const core::IsolatedPart& part : core::IsolatedParts(input, start, length)) {
+    AppendDecimal(output, part.start);
+    output += u' ';
+    AppendDecimal(output, part.end);
+    output.append(u" ").append(part.marks.opening).append(u" ").append(part.marks.closing);
+    output += u'\n';
+  }
+}
+
+// How the error box lays its message out, as the desktop's does: the widest
+// a message may be in pixels, the longest one measured whole in units, and
+// the lines in each piece of a longer one.
+__attribute__((export_name("kl_widest_message"))) std::uint32_t kl_widest_message() {
+  return core::kWidestMessage;
+}
+__attribute__((export_name("kl_longest_measured_message"))) std::uint32_t
+kl_longest_measured_message() {
+  return static_cast<std::uint32_t>(core::kLongestMeasuredMessage);
+}
+__attribute__((export_name("kl_lines_per_piece"))) std::uint32_t kl_lines_per_piece() {
+  return core::kLinesPerPiece;
 }
 
 // The bare label texts ("COP = ", ...) joined by '\n' in the output.
@@ -120,7 +173,6 @@ __attribute__((export_name("kl_parse_bits"))) std::uint32_t kl_parse_bits(std::u
     output = core::ConversionError(input).message();
     return 1;
   }
-  // By hand: printf would add a fifth to the page's module.
   output.clear();
   const auto appendHex = [](std::uint64_t bits, int digits) {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
