@@ -2,6 +2,7 @@
 // which the desktop's end-to-end driver runs too): each step as a user takes
 // it, through an engine's page (engines.mjs), so that Chromium, Firefox and
 // WebKit run the same rows the same way.
+import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { expect } from '@playwright/test';
 import { waitForEngineCalculator, type EnginePage } from './engines.mjs';
@@ -264,37 +265,30 @@ async function referenceMessagePixels(page: EnginePage, refused: string): Promis
   }
 }
 
+// A PNG's pixels as 8-bit RGB, decoded by ImageMagick: the same decoder
+// for every engine's pictures.
+function rgbOf(png: Buffer): { width: number; height: number; data: Buffer } {
+  // The header's first chunk gives the size.
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  const decoded = spawnSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 1 << 28 });
+  if (decoded.status !== 0) throw new Error(`convert failed: ${decoded.stderr}`);
+  if (decoded.stdout.length !== width * height * 3) throw new Error('convert gave a picture of another size');
+  return { width, height, data: decoded.stdout };
+}
+
 // How many pixels of the two pictures differ by more than half the range
-// in a channel (all of them where their sizes differ), counted in a blank
-// page of the same browser. A glyph set a fraction of a pixel apart, where
-// the text runs are cut differently, only shades its edges otherwise; a
-// glyph moved by a pixel or a word turned around differs by the full
-// contrast.
-async function differingPixels(page: EnginePage, a: Buffer, b: Buffer): Promise<number> {
-  const blank = await page.sibling();
-  try {
-    return (await blank.evaluate(
-      async ([first, second]: [string, string]) => {
-        const pixels = async (png: string) => {
-          const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
-          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-          const context = canvas.getContext('2d')!;
-          context.drawImage(bitmap, 0, 0);
-          return context.getImageData(0, 0, bitmap.width, bitmap.height);
-        };
-        const [x, y] = [await pixels(first), await pixels(second)];
-        if (x.width !== y.width || x.height !== y.height) return Math.max(x.data.length, y.data.length) / 4;
-        let differing = 0;
-        for (let at = 0; at < x.data.length; at += 4) {
-          if ([0, 1, 2].some((channel) => Math.abs(x.data[at + channel] - y.data[at + channel]) > 127)) ++differing;
-        }
-        return differing;
-      },
-      [a.toString('base64'), b.toString('base64')],
-    )) as number;
-  } finally {
-    await blank.close();
+// in a channel (all of them where their sizes differ). A glyph set a
+// fraction of a pixel apart, where the text runs are cut differently, only
+// shades its edges otherwise; a glyph moved by a pixel or a word turned
+// around differs by the full contrast.
+function differingPixels(a: Buffer, b: Buffer): number {
+  const [x, y] = [rgbOf(a), rgbOf(b)];
+  if (x.width !== y.width || x.height !== y.height) return Math.max(x.width * x.height, y.width * y.height);
+  let differing = 0;
+  for (let at = 0; at < x.data.length; at += 3) {
+    if ([0, 1, 2].some((channel) => Math.abs(x.data[at + channel] - y.data[at + channel]) > 127)) ++differing;
   }
+  return differing;
 }
 
 // The expected part of what is shown, the unchecked labels left out.
@@ -338,7 +332,7 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     if (drawnAsRefused !== undefined) {
       const drawn = await messagePixels(page);
       const reference = await referenceMessagePixels(page, drawnAsRefused);
-      expect(await differingPixels(page, drawn, reference)).toBe(0);
+      expect(differingPixels(drawn, reference)).toBe(0);
     }
   } else if (step.type !== undefined) {
     if (step.into) {

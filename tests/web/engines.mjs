@@ -442,8 +442,18 @@ function webkitPage(driver, setClipboard, newPage) {
     // An element's picture is the view's, cut to the element's box:
     // WebKitWebDriver's own element screenshot takes the wrong part of the
     // view for an element of a modal dialog (the top layer).
+    // The driver's snapshot can be a frame from before the last change
+    // drawn: the picture is taken after two frames of the page and again
+    // until two pictures in a row agree.
     screenshot: async (selector) => {
-      const view = Buffer.from(await driver.takeScreenshot(), 'base64');
+      let view = null;
+      for (let attempt = 0; attempt < 10; ++attempt) {
+        await evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+        const next = Buffer.from(await driver.takeScreenshot(), 'base64');
+        const same = view !== null && next.equals(view);
+        view = next;
+        if (same) break;
+      }
       if (!selector) return view;
       const [x, y, width, height] = await evaluate((chosen) => {
         const box = document.querySelector(chosen).getBoundingClientRect();
