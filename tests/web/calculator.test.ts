@@ -115,7 +115,8 @@ test.describe('a key filter that throws', () => {
   test.use({ locale: 'ru-RU', serviceWorkers: 'block' });
 
   test.beforeEach(async ({ page, server }) => {
-    await page.route(`${server.url}core.js`, async (route) => {
+    // Named by its content: core.<hash>.js.
+    await page.route(/\/core\.[0-9a-f]+\.js$/, async (route) => {
       const source = await (await route.fetch()).text();
       const exports = 'const core = instance.exports;';
       if (!source.includes(exports)) throw new Error("core.js no longer takes the module's exports in one line");
