@@ -19,7 +19,8 @@ export default defineConfig({
   retries: 0,
   forbidOnly: true,
   reportSlowTests: null,
-  reporter: 'list',
+  // The list, then each engine's count of the tables' rows and its time.
+  reporter: [['list'], ['./rows-reporter.mjs']],
   use: {
     browserName: 'chromium',
     launchOptions: chromiumOptions,
