@@ -16,9 +16,12 @@ if (!output) {
 }
 mkdirSync(output, { recursive: true });
 
+// The phone's layout needs a touch screen, which only Chromium's driver
+// emulates: the other engines show the desktop's windows in a phone's view.
 const sizes = [
-  { width: 1280, height: 900 },
-  { width: 375, height: 667 },
+  { width: 1280, height: 900, touch: false },
+  { width: 375, height: 667, touch: false },
+  { width: 375, height: 667, touch: true },
 ];
 
 // Each state from a freshly loaded page: its name and how a user reaches it.
@@ -95,15 +98,15 @@ try {
     const engine = await launchEngine(name);
     console.log(`${name}: ${engine.version}`);
     try {
-      for (const size of sizes) {
-        const page = await engine.newPage(size);
+      for (const size of sizes.filter((size) => !size.touch || name === 'chromium')) {
+        const page = await engine.newPage(size, { touch: size.touch });
         const view = await page.setViewport(size.width, size.height);
         for (const [state, reach] of states) {
           await page.goto(server.url);
           await waitForEngineCalculator(page);
           await reach(page);
           await still(page);
-          const file = join(output, `${name}-${size.width}x${size.height}-${state}.png`);
+          const file = join(output, `${name}-${size.width}x${size.height}${size.touch ? '-touch' : ''}-${state}.png`);
           writeFileSync(file, await page.screenshot());
           console.log(`  ${file} (view ${view.width}×${view.height})`);
         }
