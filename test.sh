@@ -13,10 +13,10 @@
 # /var/cache/kasterby-levels) and compares its windows there with these,
 # pixel for pixel (tests/other-release/). Then the core is built
 # for aarch64, WebAssembly (the web edition's own module) and Windows and
-# checked on the vectors. Last, the page in Chromium (with the tables of
-# behaviour, which the release build's end-to-end tests ran against the
-# desktop), and every window of the page compared with the desktop's,
-# region by region, pixel for pixel.
+# checked on the vectors. Last, the page in Chromium, Firefox and WebKit (with
+# the tables of behaviour, which the release build's end-to-end tests ran
+# against the desktop), and every window of the page compared with the
+# desktop's, region by region, pixel for pixel.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,9 +36,12 @@ done
 tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
 
 # The browser tests on the page built above (Playwright's test runner driving
-# Debian's Chromium: no browser of Playwright's own can be downloaded, so none
-# is asked for).
-(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && npm test)
+# Debian's Chromium, and through puppeteer-core and selenium-webdriver its
+# Firefox ESR and WebKitGTK, one engine after the other, each with its count
+# and time: no browser of the libraries' own can be downloaded, so none is
+# asked for).
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+  npm test)
 # Every window of the page beside the desktop program's, pixel for pixel:
 # fails when a region (a control, a label, a picture, the background) of
 # any window differs by more than its budget.

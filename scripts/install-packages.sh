@@ -15,7 +15,11 @@
 #   cross-targets  the core on other targets: GCC for aarch64 with qemu-user,
 #                  clang for WebAssembly (WASI) run by Node, MinGW-w64 for Windows
 #   web         the web edition: clang for WebAssembly, Python's static
-#               server, and Node with Debian's Chromium for its browser tests
+#               server, and Node with Debian's Chromium, Firefox ESR and
+#               WebKitGTK (its WebDriver and MiniBrowser, which needs an X
+#               server, Xvfb; xclip is its clipboard, locales its language,
+#               ImageMagick cuts its pictures of elements)
+#               for its browser tests
 #   other-release  debootstrap, for the root of Debian 13 that the package is
 #                  checked in
 #   bench       Google Benchmark, for the bench preset
@@ -56,7 +60,7 @@ declare -A groups=(
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"
   [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc @wasm-runtime nodejs g++-mingw-w64-x86-64-posix"
-  [web]="clang lld wasi-libc @wasm-runtime cmake ninja-build python3 nodejs chromium"
+  [web]="clang lld wasi-libc @wasm-runtime cmake ninja-build python3 nodejs chromium firefox-esr webkit2gtk-driver xvfb xclip locales imagemagick"
   [other-release]="debootstrap"
   [bench]="libbenchmark-dev"
 )

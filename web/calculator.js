@@ -52,8 +52,17 @@ export function setupCalculator(core) {
   // calculation reports what it cannot read. What the filter keeps goes in
   // as one edit, a backspace among it deleting as the key does. Enter in a
   // field does nothing: the button is no default button.
+  // A filter that fails must not lose what was typed: the field takes the
+  // whole text unfiltered, as it takes a paste (the calculation reports what
+  // it cannot read), and the failure still reaches the console.
   const insertTyped = (field, text) => {
-    const runs = core.filterText(text, field.value, separator()).split('\b');
+    let runs;
+    try {
+      runs = core.filterText(text, field.value, separator()).split('\b');
+    } catch (error) {
+      field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
+      throw error;
+    }
     runs.forEach((run, i) => {
       if (i > 0) deleteBackward(field);
       if (run) field.setRangeText(run, field.selectionStart, field.selectionEnd, 'end');

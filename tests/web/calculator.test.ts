@@ -105,6 +105,61 @@ test.describe('the separator of each language', () => {
   }
 });
 
+// A key filter that fails (a fault in the core, its memory exhausted) must
+// not swallow what the user typed: the field takes the text unfiltered, as
+// it takes a paste, the calculation reports what it cannot read, and the
+// failure reaches the console. The page is served a core whose filter
+// throws while the test asks it to (no service worker, which would answer
+// from its own copy).
+test.describe('a key filter that throws', () => {
+  test.use({ locale: 'ru-RU', serviceWorkers: 'block' });
+
+  test.beforeEach(async ({ page, server }) => {
+    // Named by its content: core.<hash>.js.
+    await page.route(/\/core\.[0-9a-f]+\.js$/, async (route) => {
+      const source = await (await route.fetch()).text();
+      const exports = 'const core = instance.exports;';
+      if (!source.includes(exports)) throw new Error("core.js no longer takes the module's exports in one line");
+      const failing = `const core = Object.fromEntries(Object.entries(instance.exports).map(([name, value]) => [
+        name,
+        name.startsWith('kl_filter')
+          ? (...args) => { if (globalThis.failFilter) throw new RangeError('the filter failed'); return value(...args); }
+          : value,
+      ]));`;
+      await route.fulfill({ body: source.replace(exports, failing), contentType: 'text/javascript' });
+    });
+    await openCalculator(page, server.url);
+  });
+
+  test('leaves typed and composed text in the field and reports the failure', async ({ page }) => {
+    const failures: string[] = [];
+    page.on('pageerror', (error) => failures.push(error.message));
+    await page.click('#editA');
+    await page.keyboard.type('1.5');
+    expect(await page.inputValue('#editA')).toBe('1,5');
+    await page.evaluate(() => ((globalThis as { failFilter?: boolean }).failFilter = true));
+    await page.keyboard.type('2x');
+    expect(await page.inputValue('#editA')).toBe('1,52x');
+    // A composition, committed while the filter fails, arrives whole, once.
+    await page.click('#editB');
+    const session = await page.context().newCDPSession(page);
+    await session.send('Input.imeSetComposition', { text: '7e', selectionStart: 2, selectionEnd: 2 });
+    await session.send('Input.insertText', { text: '7e' });
+    await session.detach();
+    expect(await page.inputValue('#editB')).toBe('7e');
+    expect(failures).toEqual(['the filter failed', 'the filter failed', 'the filter failed']);
+    // The filter answers again, and the calculation reports the text it
+    // cannot read (B's 7e3 it can).
+    await page.evaluate(() => ((globalThis as { failFilter?: boolean }).failFilter = false));
+    await page.keyboard.type('x3');
+    expect(await page.inputValue('#editB')).toBe('7e3');
+    await page.click('#editC');
+    await page.keyboard.type('1');
+    await page.click('#calculateButton');
+    expect(await errorMessage(page)).toBe("'1,52x' is not a valid floating point value.");
+  });
+});
+
 interface CoreWatch {
   coreCalls?: Record<string, number>;
   coreMemory?: WebAssembly.Memory;

@@ -1,16 +1,57 @@
 // What the browser tests share: Playwright's test with the page served from
 // build/web/ once for all of a worker's tests (each still gets a fresh browser
-// context), and what the tests read of the page.
+// context), the engine of the test's project (engines.mjs: Chromium, Firefox
+// or WebKit) with a fresh page of it, and what the tests read of the page.
 import { test as base, type Page } from '@playwright/test';
 import { serve, type Server } from './browser.mjs';
+import { launchEngine, type Engine, type EnginePage } from './engines.mjs';
 
 export { expect } from '@playwright/test';
 export { openCalculator, waitForCalculator } from './browser.mjs';
 
 // One static server for all the tests a worker runs.
-export const test = base.extend<{}, { server: Server }>({
+export const test = base.extend<
+  { enginePage: EnginePage },
+  { server: Server; engineName: string; engineIn: (language: string) => Promise<Engine> }
+>({
+  // Set by the project (playwright.config.ts).
+  engineName: ['chromium', { scope: 'worker', option: true }],
+  // The engine in a language, started when first asked for and kept for the
+  // worker's next tests; the tables' rows go by language, so the engine of
+  // the language before is closed when another is asked for.
+  engineIn: [
+    async ({ engineName }, use) => {
+      let current: { language: string; engine: Engine } | null = null;
+      try {
+        await use(async (language) => {
+          if (current?.language !== language) {
+            const before = current;
+            current = null;
+            await before?.engine.close();
+            current = { language, engine: await launchEngine(engineName, { language }) };
+          }
+          return current.engine;
+        });
+      } finally {
+        await current?.engine.close();
+      }
+    },
+    { scope: 'worker', timeout: 120_000 },
+  ],
+  // A page of a fresh profile (or browser context) of the engine, in the
+  // test's language (Russian unless it names another), at the test's size,
+  // on a touch screen where the test asks for one.
+  enginePage: async ({ engineIn, locale, viewport, hasTouch }, use) => {
+    const engine = await engineIn(locale ?? 'ru-RU');
+    const page = await engine.newPage(viewport ?? { width: 1280, height: 900 }, { touch: hasTouch });
+    try {
+      await use(page);
+    } finally {
+      await page.close();
+    }
+  },
   // On a touch screen a click is a finger's tap: a test written in clicks
-  // (the shared table's) taps there, as its user does.
+  // taps there, as its user does.
   page: async ({ page, hasTouch }, use) => {
     if (hasTouch) page.click = (selector, options) => page.tap(selector, options as Parameters<Page['tap']>[1]);
     await use(page);

@@ -5,69 +5,21 @@
 // or all of them is made whole again on the next online visit, and a host
 // that accepts connections but never answers costs nothing.
 import { createHash } from 'node:crypto';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { rmSync } from 'node:fs';
 import type { BrowserContext, Page } from '@playwright/test';
-import { webFiles } from './browser.mjs';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
+import { makeReleases, type Deployed, type Release } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
-import { writeRelease } from '../../scripts/web-release.mjs';
-
-// Each file of a release, named after its content but index.html, with the
-// first digits of its SHA-256, as the build wrote them into the worker.
-interface Release {
-  files: Record<string, string>;
-}
 
 let workDirectory: string;
-let first: { root: string; release: Release; version: string };
-let second: { root: string; release: Release; version: string };
+let first: Deployed;
+let second: Deployed;
 // Release 2's worker and page beside release 1's other files: a host caught
 // half way through a deployment.
 let halfway: string;
 
-// Release 1 is the build, its files a month old; release 2 is the same
-// build with a new version text, a changed script, style sheet and pictures,
-// written by the build's own step, the files it shares with release 1 as old
-// as theirs.
 test.beforeAll(() => {
-  workDirectory = mkdtempSync(join(tmpdir(), 'kasterby-releases-'));
-  const files1 = join(workDirectory, 'files-1');
-  const files2 = join(workDirectory, 'files-2');
-  cpSync(webFiles, files1, { recursive: true });
-  cpSync(webFiles, files2, { recursive: true });
-
-  const versionLabel = /(<p[^>]* id="versionLabel"[^>]*>)([^<]*)</;
-  const html = readFileSync(join(files2, 'index.html'), 'utf8');
-  const version1 = versionLabel.exec(html)?.[2];
-  if (!version1) throw new Error('the page has no version text');
-  const version2 = `${version1}.1`;
-  writeFileSync(join(files2, 'index.html'), html.replace(versionLabel, (_, start) => `${start}${version2}<`));
-  appendFileSync(join(files2, 'app.js'), '// Release 2.\n');
-  appendFileSync(join(files2, 'style.css'), '/* Release 2. */\n');
-  // Bytes after a JPEG's end are ignored by decoders.
-  for (const picture of ['help_input.jpg', 'help_input@2x.jpg', 'example_chart.jpg', 'example_chart@2x.jpg']) {
-    appendFileSync(join(files2, 'pictures', picture), 'release 2');
-  }
-
-  const root1 = join(workDirectory, 'release-1');
-  const root2 = join(workDirectory, 'release-2');
-  const release1: Release = writeRelease(files1, root1);
-  const release2: Release = writeRelease(files2, root2);
-  const monthAgo = new Date(Date.now() - 30 * 24 * 3600 * 1000);
-  for (const path of [...Object.keys(release1.files), 'service-worker.js']) {
-    utimesSync(join(root1, path), monthAgo, monthAgo);
-    // The same name is the same content.
-    if (path !== 'index.html' && Object.hasOwn(release2.files, path)) utimesSync(join(root2, path), monthAgo, monthAgo);
-  }
-
-  halfway = join(workDirectory, 'halfway');
-  cpSync(root1, halfway, { recursive: true, preserveTimestamps: true });
-  for (const path of ['service-worker.js', 'index.html']) cpSync(join(root2, path), join(halfway, path));
-
-  first = { root: root1, release: release1, version: version1 };
-  second = { root: root2, release: release2, version: version2 };
+  ({ workDirectory, first, second, halfway } = makeReleases());
 });
 
 test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));

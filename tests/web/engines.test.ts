@@ -1,0 +1,274 @@
+// What the page does in every engine besides the behaviour tables, through
+// the engine's own driver (engines.mjs): under the language a C locale gives,
+// offline and across a new release (its service worker), and with no
+// accessibility violation that axe-core finds. Run by each engine's project.
+import { createRequire } from 'node:module';
+import { readFileSync, rmSync } from 'node:fs';
+import { serve } from './browser.mjs';
+import { launchEngine, waitForEngineCalculator, type EnginePage } from './engines.mjs';
+import { expect, test } from './fixtures';
+import { makeReleases, type Deployed } from './releases';
+import { startHost, type CachePolicy, type StaticHost } from './static-host';
+
+const results = (page: EnginePage): Promise<string[]> =>
+  page.evaluate(() => [...document.querySelectorAll('#results output')].map((label) => label.textContent!));
+
+async function typeInto(page: EnginePage, selector: string, text: string): Promise<void> {
+  await page.click(selector);
+  await page.press('End');
+  await page.type(text);
+}
+
+async function typeWorkedExample(page: EnginePage, comma: string): Promise<void> {
+  for (const [selector, text] of [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']]) {
+    await typeInto(page, selector, text.replace(',', comma));
+  }
+  await page.click('#calculateButton');
+}
+
+// WebKitGTK reports "C" as the language under LANG=C.UTF-8 (servers,
+// containers, minimal desktops), a tag no number format takes: the page
+// must still take keys, with '.' as the C locale's separator.
+test('takes keys and calculates under the language of a C locale', async ({ engineName, server }) => {
+  test.skip(
+    engineName !== 'webkit',
+    'only WebKitGTK takes its language from the C locale; calculator.test.ts gives Chromium the tag "C"',
+  );
+  const engine = await launchEngine(engineName, { language: 'C' });
+  try {
+    const page = await engine.newPage();
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    expect(await page.evaluate(() => navigator.language)).toBe('C');
+    await typeWorkedExample(page, ',');
+    expect(await page.evaluate(() => [...document.querySelectorAll('input')].map((field) => field.value))).toEqual([
+      '0.05',
+      '0.184',
+      '0.074',
+    ]);
+    expect(await results(page)).toEqual(['COP = 0.156811997294426', 'OP = 0.208000004291534', 'XOP = 0.29081654548645']);
+    await page.close();
+  } finally {
+    await engine.close();
+  }
+});
+
+// The page's service worker: 'settled' when it is in control, active, and
+// nothing installs or waits, else what it is doing.
+const settled = (page: EnginePage): Promise<string> =>
+  page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const state = {
+      controlled: navigator.serviceWorker.controller !== null,
+      active: registration?.active?.state ?? null,
+      installing: registration?.installing?.state ?? null,
+      waiting: registration?.waiting?.state ?? null,
+    };
+    return state.controlled && state.active === 'activated' && !state.installing && !state.waiting
+      ? 'settled'
+      : JSON.stringify(state);
+  });
+
+test('works offline once visited, from its service worker', async ({ enginePage: page }) => {
+  const server = await serve();
+  try {
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
+  } finally {
+    server.stop();
+  }
+  await expect.poll(() => fetch(server.url).then(() => 'answers', () => 'gone')).toBe('gone');
+  await page.goto(server.url);
+  await waitForEngineCalculator(page);
+  await typeWorkedExample(page, ',');
+  expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
+});
+
+test.describe('a new release', () => {
+  let workDirectory: string;
+  let first: Deployed;
+  let second: Deployed;
+  let halfway: string;
+  test.beforeAll(() => {
+    ({ workDirectory, first, second, halfway } = makeReleases());
+  });
+  test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
+
+  // One load as the user sees it: the release every script and style sheet
+  // the page loaded belongs to, and the version text it shows ('mixed' when
+  // they are not of one release). The engines' drivers give no bodies of
+  // responses as Playwright does in updates.test.ts, so the page hashes its
+  // files itself, fetched through its worker as it loaded them.
+  async function load(page: EnginePage, host: StaticHost): Promise<string> {
+    const since = host.requests.length;
+    await page.goto(host.url);
+    await waitForEngineCalculator(page);
+    // As a user lingers: the page's look for a new release answered.
+    await expect
+      .poll(() => host.requests.slice(since).includes('/service-worker.js'), { timeout: 10_000 })
+      .toBe(true)
+      .catch(() => {});
+    await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
+    const { version, files } = await page.evaluate(async () => {
+      const hex = (bytes: ArrayBuffer) => [...new Uint8Array(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+      const urls = [
+        ...[...document.querySelectorAll('script[src]')].map((script) => (script as HTMLScriptElement).src),
+        ...[...document.querySelectorAll('link[rel="stylesheet"], link[rel="modulepreload"]')].map((link) => (link as HTMLLinkElement).href),
+      ];
+      const files: Record<string, string> = {};
+      for (const url of urls) {
+        files[new URL(url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', await (await fetch(url)).arrayBuffer()));
+      }
+      return { version: document.getElementById('versionLabel')!.textContent, files };
+    });
+    expect(Object.keys(files).map((path) => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, ''))).toEqual(
+      expect.arrayContaining(['app.js', 'style.css']),
+    );
+    const belongs = (deployed: Deployed, path: string) =>
+      Object.hasOwn(deployed.release.files, path) && files[path].startsWith(deployed.release.files[path]);
+    for (const [label, deployed] of [['1', first], ['2', second]] as const) {
+      if (Object.keys(files).every((path) => belongs(deployed, path)) && version === deployed.version) return label;
+    }
+    const releaseOf = (path: string) => (belongs(first, path) ? '1' : belongs(second, path) ? '2' : '?');
+    console.log(`mixed: version ${version === first.version ? '1' : version === second.version ? '2' : '?'}, ` +
+      Object.keys(files).map((path) => `${path} ${releaseOf(path)}`).join(', '));
+    return 'mixed';
+  }
+
+  const policies: CachePolicy[] = ['Last-Modified only', 'max-age=86400', 'no-cache'];
+  for (const policy of policies) {
+    test(`arrives whole within a visit and two reloads, host sending ${policy}`, async ({ enginePage: page, engineName }) => {
+      const host = await startHost(first.root, policy);
+      try {
+        expect(await load(page, host)).toBe('1');
+        host.deploy(second.root);
+        const shown = [await load(page, host), await load(page, host), await load(page, host)];
+        console.log(`[${engineName}] ${policy}: visit, reload, reload showed releases ${shown.join(', ')}`);
+        expect(shown).not.toContain('mixed');
+        expect(shown.at(-1)).toBe('2');
+        expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
+      } finally {
+        await host.stop();
+      }
+    });
+  }
+
+  test('caught half way through its deployment is not taken, and whole it is', async ({ enginePage: page, engineName }) => {
+    const host = await startHost(first.root, 'no-cache');
+    try {
+      expect(await load(page, host)).toBe('1');
+      host.deploy(halfway);
+      const shown = [await load(page, host), await load(page, host)];
+      // Then whole: it arrives as any release does, within the load that
+      // follows and two more (a look that joined the browser's own, begun
+      // while the release was half there, finds nothing new).
+      host.deploy(second.root);
+      shown.push(await load(page, host), await load(page, host), await load(page, host));
+      console.log(`[${engineName}] half way, half way, then whole: visit and reloads showed releases ${shown.join(', ')}`);
+      expect(shown.slice(0, 2)).toEqual(['1', '1']);
+      expect(shown).not.toContain('mixed');
+      expect(shown.at(-1)).toBe('2');
+      expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
+    } finally {
+      await host.stop();
+    }
+  });
+
+  // The engines' drivers wait for the load event as Playwright does; the
+  // time a user waits is updates.test.ts's and bench/web's (Chromium).
+  test('is not waited for when the host accepts but never answers', async ({ enginePage: page }) => {
+    const host = await startHost(first.root, 'no-cache');
+    try {
+      expect(await load(page, host)).toBe('1');
+      host.hang();
+      await page.goto(host.url);
+      await waitForEngineCalculator(page);
+      await typeWorkedExample(page, ',');
+      expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
+    } finally {
+      await host.stop();
+    }
+  });
+});
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const kAxeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+
+// Each violation as its rule and the elements it found, empty when none.
+async function axeViolations(page: EnginePage): Promise<string[]> {
+  // The page allows no inline script: axe-core runs as the driver's own.
+  if (!(await page.evaluate(() => 'axe' in window))) await page.runScript(axeSource);
+  type Axe = {
+    getRules: (tags: string[]) => unknown[];
+    run: (context: Document, options: object) => Promise<{ violations: { id: string; nodes: { target: string[] }[] }[] }>;
+  };
+  // The rules that ran, so that a rule set that ran nothing cannot pass.
+  const ran = await page.evaluate((tags: string[]) => (window as unknown as { axe: Axe }).axe.getRules(tags).length, kAxeTags);
+  expect(ran).toBeGreaterThan(50);
+  return page.evaluate(
+    (tags: string[]) =>
+      (window as unknown as { axe: Axe }).axe
+        .run(document, { runOnly: { type: 'tag', values: tags } })
+        .then((found) => found.violations.map((one) => `${one.id}: ${one.nodes.map((node) => node.target.join(' ')).join(', ')}`)),
+    kAxeTags,
+  );
+}
+
+const secondaryWindows = [
+  { id: 'exampleWindow', opener: ['#helpMenuButton', '#exampleItem'] },
+  { id: 'helpWindow', opener: ['#helpMenuButton', '#helpItem'] },
+  { id: 'aboutWindow', opener: ['#aboutItem'] },
+];
+
+for (const size of [
+  { width: 1280, height: 900 },
+  { width: 375, height: 667 },
+]) {
+  test(`shows no accessibility violation at ${size.width}×${size.height}: at start, with the menu, the error box or a window open`, async ({
+    enginePage: page,
+    engineName,
+    server,
+  }) => {
+    const view = await page.setViewport(size.width, size.height);
+    // MiniBrowser's window is 447 pixels wide at the least.
+    if (view.width !== size.width) console.log(`[${engineName}] checked at ${view.width}×${view.height}`);
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    expect(await axeViolations(page), 'at start').toEqual([]);
+    await page.click('#helpMenuButton');
+    expect(await axeViolations(page), 'with the menu open').toEqual([]);
+    await page.press('Escape');
+    await page.press('Escape');
+    await page.evaluate(() => {
+      document.querySelectorAll('input').forEach((field, i) => {
+        field.value = ['12a', '1', '1'][i];
+      });
+    });
+    await page.click('#calculateButton');
+    expect(await page.evaluate(() => (document.getElementById('errorBox') as HTMLDialogElement).open)).toBe(true);
+    expect(await axeViolations(page), 'with the error box open').toEqual([]);
+    await page.press('Enter');
+    for (const window of secondaryWindows) {
+      for (const opener of window.opener) await page.click(opener);
+      expect(await axeViolations(page), `with ${window.id} open`).toEqual([]);
+      await page.click(`#${window.id} .close`);
+    }
+  });
+}
+
+// The windows' captions follow the mouse in every engine (pointer events,
+// `touch-action` and capture are each engine's own).
+test("a window's caption follows the mouse", async ({ enginePage: page, server }) => {
+  await page.goto(server.url);
+  await waitForEngineCalculator(page);
+  await page.click('#aboutItem');
+  const place = () =>
+    page.evaluate(() => {
+      const box = document.getElementById('aboutWindow')!.getBoundingClientRect();
+      return [box.x, box.y];
+    });
+  const [x, y] = await place();
+  await page.drag('#aboutWindow > .title-bar', [60, 10], [40, 100]);
+  expect(await place()).toEqual([x + 40, y + 100]);
+});
