@@ -27,8 +27,21 @@ export function reportError(message, quoted) {
   view.replaceChildren();
   errorBox.showModal();
   showMessage(message, quoted, long);
+  placeOnWholePixels();
   ok.focus();
 }
+
+// The box centred as the browser centres it, moved by less than a pixel
+// onto whole pixels, as a window is placed: a box of an odd width stood
+// half a pixel off, its text and edges smeared.
+function placeOnWholePixels() {
+  errorBox.style.translate = '';
+  const { left, top } = errorBox.getBoundingClientRect();
+  errorBox.style.translate = `${Math.round(left) - left}px ${Math.round(top) - top}px`;
+}
+globalThis.addEventListener('resize', () => {
+  if (errorBox.open) placeOnWholePixels();
+});
 errorBox.addEventListener('close', () => focusBeforeError?.focus());
 
 // A click on the message, the icon, the caption or beside the box leaves
@@ -97,8 +110,13 @@ function drawnPiece(message, start, end, quoted) {
 // at once, 32,766 combining marks hold the page for seconds.
 function showMessage(message, quoted, long) {
   const range = quoted ?? { start: 0, length: 0 };
+  view.style.width = '';
   if (!long) {
     view.append(...drawnPiece(message, 0, message.length, range));
+    // In whole pixels, as the desktop's label is wide, so that the box has
+    // the desktop's width and OK its place.
+    const width = view.getBoundingClientRect().width;
+    if (!Number.isInteger(width)) view.style.width = `${Math.ceil(width)}px`;
     return;
   }
   const style = getComputedStyle(view);

@@ -10,9 +10,11 @@ that holds it. Where the windows' forms place the controls
 (tests/behaviour/layout.json), both pictures are cut by the same
 rectangles, so a control that is missing, moved, resized or recoloured
 changes the count of its region and of those it moved into. The drop-down
-and the error box are laid out by each edition's toolkit: each grabber
-writes where it found their parts (STATE.json), and each part is compared
-from the top-left corner of what is drawn in it.
+and the error box are laid out at run time: each grabber writes where it
+found their parts (STATE.json). The error box's parts must be where the
+desktop's are ("placed" states): both pictures are then cut by the
+desktop's rectangles, as a form's. The drop-down's parts are compared from
+the top-left corner of what is drawn in each.
 
 A pixel differs when one of its channels differs by more than the region's
 tolerance: none for background and pictures, where both editions draw the
@@ -226,6 +228,30 @@ def main():
             # Where a region of text differs, whether it is drawn out of place.
             for name, kind, rect in regions:
                 if counts[name] and kind not in ("picture", "group"):
+                    (dx, dy), there = best_shift(desktop, page, rect, tolerances[name])
+                    if (dx, dy) != (0, 0) and there < counts[name] * 3 // 4:
+                        offsets[name] = ((dx, dy), there)
+        elif wanted.get("placed"):
+            with open(os.path.join(desktop_dir, f"{state}.json"), encoding="utf-8") as file:
+                desktop_parts = json.load(file)
+            with open(os.path.join(page_dir, f"{state}.json"), encoding="utf-8") as file:
+                page_parts = json.load(file)
+            kinds = wanted["parts"]
+            for name in kinds:
+                if desktop_parts[name] != page_parts[name]:
+                    failures.append(f"{state}: {name} at {page_parts[name]} on the page, "
+                                    f"{desktop_parts[name]} on the desktop")
+            if (desktop.width, desktop.height) != (page.width, page.height):
+                failures.append(f"{state}: client {desktop.width}x{desktop.height} on the desktop, "
+                                f"{page.width}x{page.height} on the page")
+            regions = [(name, kind, tuple(desktop_parts[name])) for name, kind in kinds.items()]
+            tolerances = {name: tolerance_of[kind] for name, kind in kinds.items()}
+            tolerances["background"] = wanted.get("tolerance", {}).get("background", tolerance_of["background"])
+            counts, owned = compare_fixed(state, desktop, page, regions, tolerances, mask)
+            sizes = {name: w * h for name, _, (_, _, w, h) in regions}
+            sizes["background"] = desktop.width * desktop.height - owned
+            for name, kind, rect in regions:
+                if counts[name]:
                     (dx, dy), there = best_shift(desktop, page, rect, tolerances[name])
                     if (dx, dy) != (0, 0) and there < counts[name] * 3 // 4:
                         offsets[name] = ((dx, dy), there)

@@ -47,7 +47,16 @@ async function take(page, name, clip) {
 async function writeParts(page, name, clip, parts) {
   const found = {};
   for (const [part, selector] of Object.entries(parts)) {
-    const box = await page.locator(selector).boundingBox();
+    // A text's content box, less its padding, where the text is drawn, as
+    // the desktop's label is; a control's whole box.
+    const content = typeof selector !== 'string';
+    const box = await page.$eval(content ? selector.content : selector, (element, content) => {
+      const { x, y, width, height } = element.getBoundingClientRect();
+      if (!content) return { x, y, width, height };
+      const style = getComputedStyle(element);
+      const [top, right, bottom, left] = ['Top', 'Right', 'Bottom', 'Left'].map((side) => parseFloat(style[`padding${side}`]));
+      return { x: x + left, y: y + top, width: width - left - right, height: height - top - bottom };
+    }, content);
     found[part] = [box.x - clip.x, box.y - clip.y, box.width, box.height].map(Math.round);
   }
   writeFileSync(join(out, `${name}.json`), JSON.stringify(found));
@@ -68,7 +77,7 @@ async function refuse(context, name, text) {
   await page.waitForSelector('#errorBox[open]');
   const clip = await clientOf(page, '#errorBox', '.title-bar');
   await take(page, name, clip);
-  await writeParts(page, name, clip, { icon: '.error-icon', message: '#errorMessage', okButton: '#errorOk' });
+  await writeParts(page, name, clip, { icon: '.error-icon', message: { content: '#errorMessage' }, okButton: '#errorOk' });
   await page.close();
 }
 

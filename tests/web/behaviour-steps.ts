@@ -277,16 +277,31 @@ function rgbOf(png: Buffer): { width: number; height: number; data: Buffer } {
 }
 
 // How many pixels of the two pictures differ by more than half the range
-// in a channel (all of them where their sizes differ). A glyph set a
-// fraction of a pixel apart, where the text runs are cut differently, only
-// shades its edges otherwise; a glyph moved by a pixel or a word turned
-// around differs by the full contrast.
+// in a channel. A glyph set a fraction of a pixel apart, where the text
+// runs are cut differently, only shades its edges otherwise; a glyph moved
+// by a pixel or a word turned around differs by the full contrast. The box
+// rounds a message's width up to whole pixels, and the marks around a
+// refused text can move that by one: where the widths differ by one, the
+// wider picture's last column counts what is drawn in it (what differs from
+// the corner's colour). Pictures of other sizes differ in every pixel.
 function differingPixels(a: Buffer, b: Buffer): number {
   const [x, y] = [rgbOf(a), rgbOf(b)];
-  if (x.width !== y.width || x.height !== y.height) return Math.max(x.width * x.height, y.width * y.height);
+  if (x.height !== y.height || Math.abs(x.width - y.width) > 1) {
+    return Math.max(x.width * x.height, y.width * y.height);
+  }
+  const far = (p: Buffer, i: number, q: Buffer, j: number) =>
+    [0, 1, 2].some((channel) => Math.abs(p[i + channel] - q[j + channel]) > 127);
+  const width = Math.min(x.width, y.width);
+  const wider = x.width > y.width ? x : y;
   let differing = 0;
-  for (let at = 0; at < x.data.length; at += 3) {
-    if ([0, 1, 2].some((channel) => Math.abs(x.data[at + channel] - y.data[at + channel]) > 127)) ++differing;
+  for (let row = 0; row < x.height; ++row) {
+    for (let column = 0; column < wider.width; ++column) {
+      if (column < width) {
+        if (far(x.data, (row * x.width + column) * 3, y.data, (row * y.width + column) * 3)) ++differing;
+      } else if (far(wider.data, (row * wider.width + column) * 3, wider.data, 0)) {
+        ++differing;
+      }
+    }
   }
   return differing;
 }
