@@ -372,8 +372,15 @@ class Calculator:
                 click_at(*close_box_point(self.window_manager, window))
         elif "minimise" in step:
             # The window manager's own minimising, which its minimise box asks
-            # for: mutter draws none by default.
-            xdotool("windowminimize", "--sync", str(self.window(step["minimise"])))
+            # for: mutter draws none by default. mutter now and then drops
+            # the request for a window it has just shown, as it drops a click
+            # on such a window's close box (below); it is asked again, as the
+            # user would click the box again, and the row's expectation still
+            # fails if the window does not go.
+            name = step["minimise"]
+            xdotool("windowminimize", "--sync", str(self.window(name)))
+            if not poll(lambda: self.windows().get(name, (0, ""))[1] == "minimised", 2):
+                xdotool("windowminimize", "--sync", str(self.window(name)))
         elif "restore" in step:
             # As the task bar restores a window.
             xdotool("windowactivate", "--sync", str(self.window(step["restore"])))
