@@ -137,6 +137,24 @@ def best_shift(desktop, page, rect, tolerance, reach=3):
     return best
 
 
+def out_of_place(desktop, page, regions, counts, tolerances, kinds_shifted):
+    """Where a region of those kinds differs, whether it is drawn out of
+    place: its offset and the count there, by name."""
+    offsets = {}
+    for name, kind, rect in regions:
+        if counts[name] and kind in kinds_shifted:
+            (dx, dy), there = best_shift(desktop, page, rect, tolerances[name])
+            if (dx, dy) != (0, 0) and there < counts[name] * 3 // 4:
+                offsets[name] = ((dx, dy), there)
+    return offsets
+
+
+def read_parts(directory, state):
+    """Where the grabber found the parts of the state."""
+    with open(os.path.join(directory, f"{state}.json"), encoding="utf-8") as file:
+        return json.load(file)
+
+
 def compare_fixed(state, desktop, page, regions, tolerances, mask):
     """Counts per region, both pictures cut by the same rectangles, and how
     many pixels the regions other than the background hold."""
@@ -209,7 +227,6 @@ def main():
         desktop = Picture.read(os.path.join(desktop_dir, f"{state}.png"))
         page = Picture.read(os.path.join(page_dir, f"{state}.png"))
         mask = set()
-        offsets = {}
         if "window" in wanted:
             window = windows[wanted["window"]]
             regions = layout_regions(window)
@@ -225,17 +242,10 @@ def main():
                                 f"{window['client'][0]}x{window['client'][1]} in the forms")
             counts, owned = compare_fixed(state, desktop, page, regions, tolerances, mask)
             sizes["background"] = window["client"][0] * window["client"][1] - owned
-            # Where a region of text differs, whether it is drawn out of place.
-            for name, kind, rect in regions:
-                if counts[name] and kind not in ("picture", "group"):
-                    (dx, dy), there = best_shift(desktop, page, rect, tolerances[name])
-                    if (dx, dy) != (0, 0) and there < counts[name] * 3 // 4:
-                        offsets[name] = ((dx, dy), there)
+            offsets = out_of_place(desktop, page, regions, counts, tolerances,
+                                   set(kinds.values()) - {"picture", "group"})
         elif wanted.get("placed"):
-            with open(os.path.join(desktop_dir, f"{state}.json"), encoding="utf-8") as file:
-                desktop_parts = json.load(file)
-            with open(os.path.join(page_dir, f"{state}.json"), encoding="utf-8") as file:
-                page_parts = json.load(file)
+            desktop_parts, page_parts = read_parts(desktop_dir, state), read_parts(page_dir, state)
             kinds = wanted["parts"]
             for name in kinds:
                 if desktop_parts[name] != page_parts[name]:
@@ -250,16 +260,9 @@ def main():
             counts, owned = compare_fixed(state, desktop, page, regions, tolerances, mask)
             sizes = {name: w * h for name, _, (_, _, w, h) in regions}
             sizes["background"] = desktop.width * desktop.height - owned
-            for name, kind, rect in regions:
-                if counts[name]:
-                    (dx, dy), there = best_shift(desktop, page, rect, tolerances[name])
-                    if (dx, dy) != (0, 0) and there < counts[name] * 3 // 4:
-                        offsets[name] = ((dx, dy), there)
+            offsets = out_of_place(desktop, page, regions, counts, tolerances, set(kinds.values()))
         else:
-            with open(os.path.join(desktop_dir, f"{state}.json"), encoding="utf-8") as file:
-                desktop_parts = json.load(file)
-            with open(os.path.join(page_dir, f"{state}.json"), encoding="utf-8") as file:
-                page_parts = json.load(file)
+            desktop_parts, page_parts = read_parts(desktop_dir, state), read_parts(page_dir, state)
             kinds = wanted["parts"]
             tolerances = {name: tolerance_of[kind] for name, kind in kinds.items()}
             counts, offsets = compare_measured(desktop, page, {n: desktop_parts[n] for n in kinds},

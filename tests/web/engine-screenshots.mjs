@@ -24,6 +24,25 @@ const sizes = [
   { width: 375, height: 667, touch: true },
 ];
 
+// A drop-down item chosen with the mouse.
+const fromMenu = (item) => async (page) => {
+  await page.click('#helpMenuButton');
+  await page.click(item);
+};
+
+// A text pasted into A, 1 typed into B and C, and the calculation: the
+// error box with the text's message.
+const refused = (text) => async (page) => {
+  await page.setClipboard(text);
+  await page.click('#editA');
+  await page.press('Control+V');
+  for (const id of ['#editB', '#editC']) {
+    await page.click(id);
+    await page.type('1');
+  }
+  await page.click('#calculateButton');
+};
+
 // Each state from a freshly loaded page: its name and how a user reaches it.
 const states = [
   [
@@ -37,49 +56,13 @@ const states = [
     },
   ],
   ['menu', (page) => page.click('#helpMenuButton')],
-  [
-    'example',
-    async (page) => {
-      await page.click('#helpMenuButton');
-      await page.click('#exampleItem');
-    },
-  ],
-  [
-    'help',
-    async (page) => {
-      await page.click('#helpMenuButton');
-      await page.click('#helpItem');
-    },
-  ],
+  ['example', fromMenu('#exampleItem')],
+  ['help', fromMenu('#helpItem')],
   ['about', (page) => page.click('#aboutItem')],
-  [
-    'error-box',
-    async (page) => {
-      await page.setClipboard('12a');
-      await page.click('#editA');
-      await page.press('Control+V');
-      for (const id of ['#editB', '#editC']) {
-        await page.click(id);
-        await page.type('1');
-      }
-      await page.click('#calculateButton');
-    },
-  ],
-  [
-    // More than 2,000 units: the widest box, its message scrolled in pieces
-    // laid out as they come into view (content-visibility).
-    'long-message',
-    async (page) => {
-      await page.setClipboard(`${'1234567890'.repeat(500)}x`);
-      await page.click('#editA');
-      await page.press('Control+V');
-      for (const id of ['#editB', '#editC']) {
-        await page.click(id);
-        await page.type('1');
-      }
-      await page.click('#calculateButton');
-    },
-  ],
+  ['error-box', refused('12a')],
+  // More than 2,000 units: the widest box, its message scrolled in pieces
+  // laid out as they come into view (content-visibility).
+  ['long-message', refused(`${'1234567890'.repeat(500)}x`)],
 ];
 
 // Pictures decoded and fonts loaded: what the user sees once the page is still.

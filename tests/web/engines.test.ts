@@ -7,7 +7,7 @@ import { readFileSync, rmSync } from 'node:fs';
 import { serve } from './browser.mjs';
 import { launchEngine, waitForEngineCalculator, type EnginePage } from './engines.mjs';
 import { expect, test } from './fixtures';
-import { makeReleases, type Deployed } from './releases';
+import { belongs, makeReleases, plain, type Deployed } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
 
 const results = (page: EnginePage): Promise<string[]> =>
@@ -122,15 +122,12 @@ test.describe('a new release', () => {
       }
       return { version: document.getElementById('versionLabel')!.textContent, files };
     });
-    expect(Object.keys(files).map((path) => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, ''))).toEqual(
-      expect.arrayContaining(['app.js', 'style.css']),
-    );
-    const belongs = (deployed: Deployed, path: string) =>
-      Object.hasOwn(deployed.release.files, path) && files[path].startsWith(deployed.release.files[path]);
+    expect(Object.keys(files).map(plain)).toEqual(expect.arrayContaining(['app.js', 'style.css']));
+    const ofRelease = (deployed: Deployed, path: string) => belongs(deployed.release, path, files[path]);
     for (const [label, deployed] of [['1', first], ['2', second]] as const) {
-      if (Object.keys(files).every((path) => belongs(deployed, path)) && version === deployed.version) return label;
+      if (Object.keys(files).every((path) => ofRelease(deployed, path)) && version === deployed.version) return label;
     }
-    const releaseOf = (path: string) => (belongs(first, path) ? '1' : belongs(second, path) ? '2' : '?');
+    const releaseOf = (path: string) => (ofRelease(first, path) ? '1' : ofRelease(second, path) ? '2' : '?');
     console.log(`mixed: version ${version === first.version ? '1' : version === second.version ? '2' : '?'}, ` +
       Object.keys(files).map((path) => `${path} ${releaseOf(path)}`).join(', '));
     return 'mixed';

@@ -15,6 +15,14 @@ export interface Release {
   files: Record<string, string>;
 }
 
+// Whether a file's content is the one a release lists for the path it was
+// asked for by: the build lists the SHA-256 of each, or its first digits.
+export const belongs = (release: Release, path: string, hash: string): boolean =>
+  Object.hasOwn(release.files, path) && hash.startsWith(release.files[path]);
+
+// A path without the content's hash its name may carry.
+export const plain = (path: string): string => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, '');
+
 export interface Deployed {
   root: string;
   release: Release;

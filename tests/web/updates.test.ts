@@ -8,7 +8,7 @@ import { createHash } from 'node:crypto';
 import { rmSync } from 'node:fs';
 import type { BrowserContext, Page } from '@playwright/test';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
-import { makeReleases, type Deployed, type Release } from './releases';
+import { belongs, makeReleases, plain, type Deployed, type Release } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
 
 let workDirectory: string;
@@ -25,14 +25,6 @@ test.beforeAll(() => {
 test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
 
 const sha256 = (bytes: Buffer): string => createHash('sha256').update(bytes).digest('hex');
-
-// Whether a file's content is the one a release lists for the path it was
-// asked for by: the build lists the SHA-256 of each, or its first digits.
-const belongs = (release: Release, path: string, hash: string): boolean =>
-  Object.hasOwn(release.files, path) && hash.startsWith(release.files[path]);
-
-// A path without the content's hash its name may carry.
-const plain = (path: string): string => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, '');
 
 // Waits, as a user would linger, for the page's look for a new release
 // (its request for the worker) to be answered, and for the worker to be
