@@ -45,15 +45,19 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
 }
 
 void SecondaryWindow::setVisible(bool visible) {
+  if (!visible || !isHidden()) {
+    QWidget::setVisible(visible);
+    return;
+  }
   // However it is shown again, the window must not come back with a task-bar
   // entry: the window manager forgets its states while it is hidden.
-  if (visible && isHidden()) {
-    SetSkipTaskbar(this, !isMinimized());
-    // Hidden and shown again quickly, the window may be mapped before the
-    // window manager has withdrawn it, which then drops the hint again.
-    KeepOutOfTaskbarWhileShown(this);
-  }
-  QWidget::setVisible(visible);
+  SetSkipTaskbar(this, !isMinimized());
+  // Hidden and shown again quickly, the window may be mapped before the
+  // window manager has withdrawn it, which then drops the hint again, or
+  // even the window.
+  KeepOutOfTaskbarWhileShown(this);
+  const ShowingWhileWithdrawing showing(this);
+  QWidget::setVisible(true);
 }
 
 void SecondaryWindow::KeepOnScreen(const QWidget* requester) {

@@ -141,6 +141,33 @@ void Reconcile(xcb_connection_t* connection, QWidget* window) {
   xcb_flush(connection);
 }
 
+// Set while a window was shown and its map went nowhere: see
+// ShowingWhileWithdrawing.
+constexpr char kMapWhenWithdrawn[] = "mapWhenWithdrawn";
+
+// Maps the window again once the window manager has finished withdrawing
+// it, if it is still meant to be shown: the window is then unmapped and
+// no longer in the window manager's hands.
+void MapIfWithdrawn(xcb_connection_t* connection, QWidget* window) {
+  if (!window->property(kMapWhenWithdrawn).toBool()) return;
+  if (!window->isVisible()) {
+    window->setProperty(kMapWhenWithdrawn, false);
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const std::vector<uint32_t> managed =
+      Property(connection, id, AtomsOf(connection).wmState, AtomsOf(connection).wmState);
+  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
+                                      nullptr),
+      &std::free);
+  const bool withdrawn = managed.empty() || managed.front() == 0;
+  if (!withdrawn || !attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED) return;
+  window->setProperty(kMapWhenWithdrawn, false);
+  xcb_map_window(connection, id);
+  xcb_flush(connection);
+}
+
 // Watches the window manager's changes to the kept windows' states. Each is
 // checked once Qt has seen it too, so that the window's own state is current.
 class TaskbarKeeper : public QAbstractNativeEventFilter {
@@ -156,17 +183,31 @@ class TaskbarKeeper : public QAbstractNativeEventFilter {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     constexpr uint8_t kSentFlag = 0x80;
-    if ((event->response_type & ~kSentFlag) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    const Atoms& atoms = AtomsOf(connection_);
-    if (change->atom != atoms.wmState && change->atom != atoms.netWmState &&
-        change->atom != atoms.allowedActions) {
-      return false;
+    xcb_window_t changed = XCB_WINDOW_NONE;
+    switch (event->response_type & ~kSentFlag) {
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const Atoms& atoms = AtomsOf(connection_);
+        if (change->atom == atoms.wmState || change->atom == atoms.netWmState ||
+            change->atom == atoms.allowedActions) {
+          changed = change->window;
+        }
+        break;
+      }
+      // A window manager withdrawing a window unmaps it as well.
+      case XCB_UNMAP_NOTIFY:
+        changed = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+        break;
+      default:
+        break;
     }
+    if (changed == XCB_WINDOW_NONE) return false;
     for (const QPointer<QWidget>& window : windows_) {
-      if (window && window->internalWinId() == change->window) {
+      if (window && window->internalWinId() == changed) {
         QTimer::singleShot(0, window, [connection = connection_, window] {
-          if (window) Reconcile(connection, window);
+          if (!window) return;
+          Reconcile(connection, window);
+          MapIfWithdrawn(connection, window);
         });
       }
     }
@@ -204,4 +245,35 @@ void SetSkipTaskbar(QWidget* window, bool skip) {
     SetInitialState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   }
   xcb_flush(connection);
+}
+
+ShowingWhileWithdrawing::ShowingWhileWithdrawing(QWidget* window) : connection_(X11Connection()) {
+  // A window never shown has nothing to withdraw; its first show, which
+  // builds and lays it out, is not worth holding the server for.
+  constexpr char kShownBefore[] = "shownBefore";
+  const bool shownBefore = window->property(kShownBefore).toBool();
+  window->setProperty(kShownBefore, true);
+  if (!connection_ || !shownBefore) {
+    connection_ = nullptr;
+    return;
+  }
+  // Held still until the window's map has been sent, so that nothing the
+  // window manager does can fall between the look and the map.
+  xcb_grab_server(connection_);
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, id),
+                                      nullptr),
+      &std::free);
+  // The window was unmapped when it was hidden: mapped now, the window
+  // manager has just carried out an older map, and the withdrawal asked
+  // for by the hide is still to come.
+  window->setProperty(kMapWhenWithdrawn,
+                      attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED);
+}
+
+ShowingWhileWithdrawing::~ShowingWhileWithdrawing() {
+  if (!connection_) return;
+  xcb_ungrab_server(connection_);
+  xcb_flush(connection_);
 }
