@@ -52,6 +52,15 @@ std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window
   return values;
 }
 
+// Whether the window is mapped, viewable or not.
+bool IsMapped(xcb_connection_t* connection, xcb_window_t window) {
+  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
+                                      nullptr),
+      &std::free);
+  return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
 // A window not yet mapped carries its initial states itself; Qt adds its
 // own to them when it maps the window.
 void SetInitialState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState,
@@ -157,12 +166,8 @@ void MapIfWithdrawn(xcb_connection_t* connection, QWidget* window) {
   const auto id = static_cast<xcb_window_t>(window->winId());
   const std::vector<uint32_t> managed =
       Property(connection, id, AtomsOf(connection).wmState, AtomsOf(connection).wmState);
-  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
-                                      nullptr),
-      &std::free);
   const bool withdrawn = managed.empty() || managed.front() == 0;
-  if (!withdrawn || !attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED) return;
+  if (!withdrawn || IsMapped(connection, id)) return;
   window->setProperty(kMapWhenWithdrawn, false);
   xcb_map_window(connection, id);
   xcb_flush(connection);
@@ -260,16 +265,11 @@ ShowingWhileWithdrawing::ShowingWhileWithdrawing(QWidget* window) : connection_(
   // Held still until the window's map has been sent, so that nothing the
   // window manager does can fall between the look and the map.
   xcb_grab_server(connection_);
-  const auto id = static_cast<xcb_window_t>(window->winId());
-  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, id),
-                                      nullptr),
-      &std::free);
   // The window was unmapped when it was hidden: mapped now, the window
   // manager has just carried out an older map, and the withdrawal asked
   // for by the hide is still to come.
   window->setProperty(kMapWhenWithdrawn,
-                      attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED);
+                      IsMapped(connection_, static_cast<xcb_window_t>(window->winId())));
 }
 
 ShowingWhileWithdrawing::~ShowingWhileWithdrawing() {
