@@ -222,16 +222,53 @@ PROGRAM_ENVIRONMENT = dict(LANG="ru_RU.UTF-8", LC_ALL="", LC_NUMERIC="", QT_QPA_
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
 
+def manages_windows(manager):
+    """Whether the window manager frames a new window. One that has just
+    claimed the screen may still drop a window mapped at that moment, or fail
+    to start: a dropped window is mapped again, as a new one."""
+    def framed():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "wm-probe"],
+                               capture_output=True, text=True).stdout.split()
+        return found and all("Normal" in subprocess.run(
+            ["xprop", "-id", w, "WM_STATE"], capture_output=True, text=True).stdout for w in found)
+
+    deadline = time.monotonic() + 20.0
+    while manager.poll() is None and time.monotonic() < deadline:
+        probe = subprocess.Popen(["xmessage", "-name", "wm-probe", "probe"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        managed = poll(framed, 2.0)
+        probe.kill()
+        probe.wait()
+        # Gone from the screen and the window manager's lists before any
+        # test looks at them.
+        poll(lambda: not subprocess.run(["xdotool", "search", "--classname", "wm-probe"],
+                                        capture_output=True, text=True).stdout.strip(), 10.0)
+        if managed:
+            return True
+    return False
+
+
 def start_window_manager(name, *command):
-    """Starts the window manager and waits until it manages the screen."""
-    manager = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               text=True)
-    if not poll(window_manager_running, 60.0):
+    """Starts the window manager and waits until it frames windows. One that
+    exits at start, now and then under load, is started again, as a user
+    would."""
+    attempts = 3
+    for attempt in range(1, attempts + 1):
+        manager = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   text=True)
+        if poll(lambda: window_manager_running() or manager.poll() is not None, 60.0) \
+                and manager.poll() is None and manages_windows(manager):
+            return manager
         status = manager.poll()
-        said = manager.communicate(timeout=5)[1] if status is not None else "(still running)"
-        raise SystemExit(f"FAIL timed out waiting for {name} on {os.environ.get('DISPLAY')}: "
-                         f"exit status {status}, said {said!r}")
-    return manager
+        if status is None:
+            manager.kill()
+        said = manager.communicate(timeout=5)[1]
+        # The claim a dead window manager leaves on the screen would pass
+        # for the next one's.
+        subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        print(f"note: {name} on {os.environ.get('DISPLAY')} did not start "
+              f"(attempt {attempt} of {attempts}): exit status {status}, said {said!r}")
+    raise SystemExit(f"FAIL {name} did not start on {os.environ.get('DISPLAY')}")
 
 
 def start_openbox():
