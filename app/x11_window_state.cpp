@@ -105,6 +105,16 @@ const Atoms& AtomsOf(xcb_connection_t* connection) {
   return atoms;
 }
 
+// The window's WM_STATE: none (or Withdrawn, 0) while the window manager
+// does not hold the window, else Normal (1) or Iconic (3).
+std::vector<uint32_t> WmState(xcb_connection_t* connection, xcb_window_t window) {
+  return Property(connection, window, AtomsOf(connection).wmState, AtomsOf(connection).wmState);
+}
+
+bool IsWithdrawn(const std::vector<uint32_t>& wmState) {
+  return wmState.empty() || wmState.front() == 0;
+}
+
 // Some window managers (mutter) will not minimise a window that has no
 // task-bar entry, as nothing could bring it back: they take the minimise
 // action from it. A window with a minimise box then keeps its entry, for the
@@ -134,10 +144,10 @@ void Reconcile(xcb_connection_t* connection, QWidget* window) {
   constexpr uint32_t kIconic = 3;
   const Atoms& atoms = AtomsOf(connection);
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const std::vector<uint32_t> managed = Property(connection, id, atoms.wmState, atoms.wmState);
+  const std::vector<uint32_t> managed = WmState(connection, id);
   const std::vector<uint32_t> states = Property(connection, id, atoms.netWmState, XCB_ATOM_ATOM);
   const bool skipped = std::ranges::find(states, atoms.skipTaskbar) != states.end();
-  if (managed.empty() || managed.front() == 0) {
+  if (IsWithdrawn(managed)) {
     const bool skip = !window->isMinimized() && !KeepsTaskbarEntry(window);
     if (skipped != skip) SetInitialState(connection, id, atoms.netWmState, atoms.skipTaskbar, skip);
   } else {
@@ -164,10 +174,7 @@ void MapIfWithdrawn(xcb_connection_t* connection, QWidget* window) {
     return;
   }
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const std::vector<uint32_t> managed =
-      Property(connection, id, AtomsOf(connection).wmState, AtomsOf(connection).wmState);
-  const bool withdrawn = managed.empty() || managed.front() == 0;
-  if (!withdrawn || IsMapped(connection, id)) return;
+  if (!IsWithdrawn(WmState(connection, id)) || IsMapped(connection, id)) return;
   window->setProperty(kMapWhenWithdrawn, false);
   xcb_map_window(connection, id);
   xcb_flush(connection);

@@ -226,9 +226,12 @@ def manages_windows(manager):
     """Whether the window manager frames a new window. One that has just
     claimed the screen may still drop a window mapped at that moment, or fail
     to start: a dropped window is mapped again, as a new one."""
+    def probes(*only):
+        return subprocess.run(["xdotool", "search", *only, "--classname", "wm-probe"],
+                              capture_output=True, text=True).stdout.split()
+
     def framed():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "wm-probe"],
-                               capture_output=True, text=True).stdout.split()
+        found = probes("--onlyvisible")
         return found and all("Normal" in subprocess.run(
             ["xprop", "-id", w, "WM_STATE"], capture_output=True, text=True).stdout for w in found)
 
@@ -241,8 +244,7 @@ def manages_windows(manager):
         probe.wait()
         # Gone from the screen and the window manager's lists before any
         # test looks at them.
-        poll(lambda: not subprocess.run(["xdotool", "search", "--classname", "wm-probe"],
-                                        capture_output=True, text=True).stdout.strip(), 10.0)
+        poll(lambda: not probes(), 10.0)
         if managed:
             return True
     return False
