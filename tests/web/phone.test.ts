@@ -262,12 +262,13 @@ test.describe('the pictures on a phone', () => {
         await page.tap('#exampleItem');
         const picture = () =>
           page.$eval('#chartPicture', (image: HTMLImageElement) => ({
-            source: new URL(image.currentSrc).pathname,
+            // Empty until the browser has chosen which of the sources to load.
+            source: image.currentSrc ? new URL(image.currentSrc).pathname : '',
             complete: image.complete,
             width: image.getBoundingClientRect().width,
             naturalWidth: image.naturalWidth,
           }));
-        await expect.poll(async () => (await picture()).complete).toBe(true);
+        await expect.poll(async () => { const now = await picture(); return now.complete && now.source !== ''; }).toBe(true);
         const drawn = await picture();
         // Named by its content, as every file of a release is.
         expect(drawn.source).toMatch(density > 1 ? /^\/pictures\/example_chart@2x\.[0-9a-f]{16}\.jpg$/ : /^\/pictures\/example_chart\.[0-9a-f]{16}\.jpg$/);
