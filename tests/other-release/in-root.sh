@@ -34,24 +34,7 @@ key=$( {
   dpkg-deb -f "$deb" Depends Recommends
 } | sha256sum | cut -c1-16)
 
-# Runs "$@" in a mount namespace of its own with ROOT's /proc, /dev and /sys
-# mounted, a fresh /tmp, and the downloaded packages kept in the cache: every
-# mount goes when it ends, however it ends.
-in_root() {
-  local root=$1
-  shift
-  # shellcheck disable=SC2016 # expanded by the shell in the namespace
-  unshare --mount --propagation private -- bash -euc '
-    root=$1 debs=$2; shift 2
-    mount -t proc proc "$root/proc"
-    mount --bind /dev "$root/dev"
-    mount --bind /dev/pts "$root/dev/pts"
-    mount -t tmpfs tmpfs "$root/dev/shm"
-    mount --bind -o ro /sys "$root/sys"
-    mount -t tmpfs tmpfs "$root/tmp"
-    mount --bind "$debs" "$root/var/cache/apt/archives"
-    exec chroot "$root" "$@"' in_root "$root" "$cache/debs" "$@"
-}
+. "$here/roots.sh"
 
 ready() {
   # shellcheck disable=SC2086 # a list of names
