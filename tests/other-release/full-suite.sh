@@ -46,7 +46,7 @@ SOURCES
   in_root "$base.new" env DEBIAN_FRONTEND=noninteractive sh -ec '
     apt-get update -qq
     apt-get upgrade -y -qq >/dev/null
-    apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null'
+    apt-get install -y -qq --no-install-recommends git >/dev/null'
   echo "$key" >"$base.new/.kasterby-levels-key"
   rm -rf "$base"
   mv "$base.new" "$base"
