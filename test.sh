@@ -17,32 +17,86 @@
 # the tables of behaviour, which the release build's end-to-end tests ran
 # against the desktop), and every window of the page compared with the
 # desktop's, region by region, pixel for pixel.
-set -euo pipefail
+# Every phase runs, whatever the others did, but for those that need what a
+# failed one makes; each says what it ran, passed, failed and skipped, and
+# why it skipped, and the end sums the phases up. Exit 0 only when none failed.
+set -uo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
-  cross-targets web other-release
+  cross-targets web other-release || exit 1
 
-for preset in release asan; do
-  echo "=== $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" --parallel 2
-done
+summary=$PWD/build/test-summary.txt
+mkdir -p build
+: >"$summary"
+declare -A result
+# phase NAME NEEDS COMMAND...: runs COMMAND as the phase NAME, unless a
+# phase that it needs (NEEDS, names separated by commas, or -) did not pass.
+phase() {
+  local name=$1 needs=$2 start=$SECONDS need
+  shift 2
+  for need in ${needs//,/ }; do
+    [[ $need == - || ${result[$need]:-} == passed ]] && continue
+    result[$name]="skipped"
+    echo "$name: skipped, since $need did not pass" | tee -a "$summary"
+    return
+  done
+  echo "=== $name"
+  if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
+  echo "$name: ${result[$name]} in $((SECONDS - start)) s" | tee -a "$summary"
+}
+
+# The package's configuration and the sanitizers' build, each with its
+# counts and the reasons of its skips.
+ctest_phase() {
+  local preset=$1 status=0
+  cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
+  ctest --preset "$preset" --parallel 2 --output-junit "$PWD/build/$preset-junit.xml" || status=$?
+  scripts/ctest-summary.py "$preset" "build/$preset-junit.xml" "$summary" || status=1
+  return "$status"
+}
+phase release - ctest_phase release
+phase asan - ctest_phase asan
 
 # The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
 # here once for the page too, under Node) and Windows (built only) must
 # reproduce the vectors the release tests wrote from MPFR.
-tests/cross/run-targets.sh build/release/tests/core/cross/vectors.txt
+vectors=build/release/tests/core/cross/vectors.txt
+phase cross-aarch64 release tests/cross/run-targets.sh "$vectors" aarch64
+phase cross-wasm32 release tests/cross/run-targets.sh "$vectors" wasm32
+phase cross-mingw64 release tests/cross/run-targets.sh "$vectors" mingw64
 
 # The browser tests on the page built above (Playwright's test runner driving
 # Debian's Chromium, and through puppeteer-core and selenium-webdriver its
 # Firefox ESR and WebKitGTK, one engine after the other, each with its count
 # and time: no browser of the libraries' own can be downloaded, so none is
 # asked for).
-(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
-  npm test)
+web_setup() {
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+    npm ci --no-audit --no-fund --loglevel=error)
+}
+web_project() {
+  (cd tests/web && KL_SUMMARY_FILE=$summary npx playwright test --project="$1")
+}
+phase web-setup cross-wasm32 web_setup
+for project in chromium phone firefox webkit; do
+  phase "web-$project" web-setup web_project "$project"
+done
 # Every window of the page beside the desktop program's, pixel for pixel:
 # fails when a region (a control, a label, a picture, the background) of
 # any window differs by more than its budget.
-tests/compare/compare_windows.sh build/release/app/kasterby-levels
+phase compare release,web-setup tests/compare/compare_windows.sh build/release/app/kasterby-levels
+
+echo
+echo "=== summary of ./test.sh"
+cat "$summary"
+passed=0 failed=0 skipped=0
+for name in "${!result[@]}"; do
+  case ${result[$name]} in
+    passed) ((++passed)) ;;
+    skipped) ((++skipped)) ;;
+    *) ((++failed)) ;;
+  esac
+done
+echo "phases: $passed passed, $failed failed, $skipped skipped"
+((failed == 0 && skipped == 0))

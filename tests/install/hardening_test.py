@@ -15,9 +15,12 @@ memory of run-time size (strings, containers). Then the build's own commands
 show it instead: every one defines _FORTIFY_SOURCE=2 and optimises, which
 fortification needs.
 
-Control flow protection is not asked for: Debian 12's dpkg-buildflags does
-not add it, and its C start-up files (crt1.o, crti.o) carry no CET marking,
-so the linker marks no program built here.
+The processor's control-flow protection (x86's CET: "Control flow
+integrity"; Arm's BTI and PAC: "Branch Protection", which Debian 13's
+hardening-check reports on every architecture) is asked for where this
+release's dpkg-buildflags asks for it: on Debian 13, not on Debian 12, whose
+C start-up files (crt1.o, crti.o) carry no marking, so that the linker marks
+no program built there. Elsewhere the check is skipped, saying why.
 """
 
 import json
@@ -37,17 +40,38 @@ def check(condition, what):
         failures.append(what)
 
 
+def control_flow_checks():
+    """hardening-check's options and the features it must find, by what this
+    release's dpkg-buildflags asks for on this architecture."""
+    flags = subprocess.run(["dpkg-buildflags", "--get", "CXXFLAGS"], capture_output=True,
+                           text=True, check=True).stdout.split()
+    known = subprocess.run(["hardening-check", "--help"], capture_output=True, text=True).stdout
+    options, features = [], []
+    for feature, flag, option in (("Control flow integrity", "-fcf-protection", "--nocfprotection"),
+                                  ("Branch Protection", "-mbranch-protection", "--nobranchprotection")):
+        if option not in known:
+            continue
+        if any(word.startswith(flag) for word in flags):
+            features.append(feature)
+        else:
+            options.append(option)
+            print(f"skipped {feature}: this release's dpkg-buildflags does not ask for {flag} "
+                  "on this architecture")
+    return options, features
+
+
 def main(deb, compile_commands):
+    options, control_flow = control_flow_checks()
     with tempfile.TemporaryDirectory() as scratch:
         subprocess.run(["dpkg-deb", "-x", deb, scratch], check=True)
         program = Path(scratch) / "usr" / "bin" / PACKAGE
-        result = subprocess.run(["hardening-check", "--nocfprotection", "--nofortify", "--verbose",
+        result = subprocess.run(["hardening-check", *options, "--nofortify", "--verbose",
                                  str(program)], capture_output=True, text=True)
     print(result.stdout + result.stderr, end="")
     check(result.returncode == 0, f"hardening-check: rc {result.returncode}")
     report = dict(re.findall(r"^ (\S[^:]*): (.*)$", result.stdout, re.MULTILINE))
     for feature in ("Position Independent Executable", "Stack protected",
-                    "Read-only relocations", "Immediate binding"):
+                    "Read-only relocations", "Immediate binding", *control_flow):
         check(report.get(feature, "").startswith("yes"), f"{feature}: {report.get(feature)}")
 
     fortify = report.get("Fortify Source functions", "")
