@@ -12,6 +12,7 @@
 
 #include "about_window.h"
 #include "calculator_window.h"
+#include "close_key.h"
 #include "display_probe.h"
 #include "example_window.h"
 #include "help_window.h"
@@ -88,6 +89,7 @@ void PrepareApplication(QTranslator& qtTranslation) {
   QIcon::setThemeName(QStringLiteral("hicolor"));
   InstallQtTranslation(qtTranslation);
   SubstituteMissingFonts();
+  qApp->installEventFilter(new CloseKey(qApp));
 }
 
 void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWindow& help,

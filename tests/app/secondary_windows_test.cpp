@@ -276,6 +276,25 @@ class SecondaryWindowsTest : public QObject {
     }
   }
 
+  // Where the window manager lets Alt+F4 through to the program, the
+  // program closes the active window itself: a secondary window hides, the
+  // calculator closes.
+  void altF4ReachingTheProgramClosesTheActiveWindow() {
+    ShowAndWait(about.get());
+    QVERIFY(QTest::qWaitForWindowActive(about.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(about->isHidden());
+    QVERIFY(calculator->isVisible());
+
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);  // F4 alone does nothing
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(calculator->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(calculator->isHidden());
+  }
+
   void showingTwiceLeavesOneWindowInFront() {
     calculator->findChild<QAction*>(QStringLiteral("exampleAction"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(example.get()));
