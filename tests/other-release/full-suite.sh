@@ -8,7 +8,7 @@
 # ./test.sh.
 #   tests/other-release/full-suite.sh bookworm|trixie [LOG]
 # The suite's output goes to LOG (default build/full-suite-RELEASE.log) and
-# the console. The minbase root is cached in $KL_ROOT_CACHE
+# the console. One run of a release at a time. The minbase root is cached in $KL_ROOT_CACHE
 # (/var/cache/kasterby-levels) and copied for each run, so every run starts
 # from the same fresh root; the packages apt downloads are kept there too.
 set -euo pipefail
@@ -26,7 +26,10 @@ cache=${KL_ROOT_CACHE:-/var/cache/kasterby-levels}
 command -v debootstrap >/dev/null || "$source_tree/scripts/install-packages.sh" other-release
 
 . "$here/roots.sh"
-mkdir -p "$cache/debs" "$(dirname "$log")"
+# The release's own downloads, apart from the other release's: apt locks
+# them while it works, and both releases may run at once.
+debs=$cache/debs-$suite
+mkdir -p "$debs" "$(dirname "$log")"
 base=$cache/$suite-fresh
 key="$suite $mirror $security minbase git 1"
 exec 9>"$cache/$suite-fresh.lock"
@@ -34,7 +37,7 @@ flock 9
 if [[ ! -f $base/.kasterby-levels-key || $(<"$base/.kasterby-levels-key") != "$key" ]]; then
   echo "making the fresh $suite root in $base" >&2
   rm -rf "$base.new"
-  debootstrap --variant=minbase --cache-dir="$cache/debs" "$suite" "$base.new" "$mirror" \
+  debootstrap --variant=minbase --cache-dir="$debs" "$suite" "$base.new" "$mirror" \
     >"$cache/$suite-fresh-debootstrap.log" 2>&1 ||
     { tail -n 20 "$cache/$suite-fresh-debootstrap.log" >&2; exit 1; }
   cat >"$base.new/etc/apt/sources.list" <<SOURCES
@@ -51,7 +54,6 @@ SOURCES
   rm -rf "$base"
   mv "$base.new" "$base"
 fi
-flock -u 9
 
 # A copy, not an overlay: the suite makes overlays of its own inside, which
 # an overlay cannot hold.

@@ -1,8 +1,8 @@
 # Sourced by the scripts that work in a root of a Debian release.
 # in_root ROOT COMMAND...: runs COMMAND in a mount namespace of its own,
 # chrooted into ROOT with ROOT's /proc, /dev and /sys mounted, a fresh /tmp,
-# and the downloaded packages kept in $cache/debs: every mount goes when it
-# ends, however it ends.
+# and the downloaded packages kept in $debs (default $cache/debs): every
+# mount goes when it ends, however it ends.
 in_root() {
   local root=$1
   shift
@@ -16,5 +16,5 @@ in_root() {
     mount --bind -o ro /sys "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
     mount --bind "$debs" "$root/var/cache/apt/archives"
-    exec chroot "$root" "$@"' in_root "$root" "$cache/debs" "$@"
+    exec chroot "$root" "$@"' in_root "$root" "${debs:-$cache/debs}" "$@"
 }
