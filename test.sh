@@ -49,14 +49,14 @@ phase() {
 # The package's configuration and the sanitizers' build, each with its
 # counts and the reasons of its skips.
 ctest_phase() {
-  local preset=$1 status=0
+  local preset=$1 tests=$2 status=0
   cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
-  ctest --preset "$preset" --parallel 2 --output-junit "$PWD/build/$preset-junit.xml" || status=$?
+  ctest --preset "$tests" --parallel 2 --output-junit "$PWD/build/$preset-junit.xml" || status=$?
   scripts/ctest-summary.py "$preset" "build/$preset-junit.xml" "$summary" || status=1
   return "$status"
 }
-phase release - ctest_phase release
-phase asan - ctest_phase asan
+phase release - ctest_phase release full
+phase asan - ctest_phase asan asan
 
 # The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
 # here once for the page too, under Node) and Windows (built only) must
