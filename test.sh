@@ -22,6 +22,8 @@
 # why it skipped, and the end sums the phases up. Exit 0 only when none failed.
 set -uo pipefail
 cd "$(dirname "$0")"
+# All of it read before it runs, so that editing it meanwhile changes nothing.
+{
 
 scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
   cross-targets web other-release || exit 1
@@ -48,23 +50,26 @@ phase() {
 
 # The package's configuration and the sanitizers' build, each with its
 # counts and the reasons of its skips.
+build_phase() { cmake --preset "$1" && cmake --build --preset "$1"; }
 ctest_phase() {
   local preset=$1 tests=$2 status=0
-  cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
   ctest --preset "$tests" --parallel 2 --output-junit "$PWD/build/$preset-junit.xml" || status=$?
   scripts/ctest-summary.py "$preset" "build/$preset-junit.xml" "$summary" || status=1
   return "$status"
 }
-phase release - ctest_phase release full
-phase asan - ctest_phase asan asan
+phase release-build - build_phase release
+phase release release-build ctest_phase release full
+phase asan-build - build_phase asan
+phase asan asan-build ctest_phase asan asan
 
 # The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
 # here once for the page too, under Node) and Windows (built only) must
-# reproduce the vectors the release tests wrote from MPFR.
+# reproduce the vectors the release tests wrote from MPFR (whatever other
+# release tests did).
 vectors=build/release/tests/core/cross/vectors.txt
-phase cross-aarch64 release tests/cross/run-targets.sh "$vectors" aarch64
-phase cross-wasm32 release tests/cross/run-targets.sh "$vectors" wasm32
-phase cross-mingw64 release tests/cross/run-targets.sh "$vectors" mingw64
+for target in aarch64 wasm32 mingw64; do
+  phase "cross-$target" release-build tests/cross/run-targets.sh "$vectors" "$target"
+done
 
 # The browser tests on the page built above (Playwright's test runner driving
 # Debian's Chromium, and through puppeteer-core and selenium-webdriver its
@@ -85,7 +90,7 @@ done
 # Every window of the page beside the desktop program's, pixel for pixel:
 # fails when a region (a control, a label, a picture, the background) of
 # any window differs by more than its budget.
-phase compare release,web-setup tests/compare/compare_windows.sh build/release/app/kasterby-levels
+phase compare release-build,web-setup tests/compare/compare_windows.sh build/release/app/kasterby-levels
 
 echo
 echo "=== summary of ./test.sh"
@@ -100,3 +105,5 @@ for name in "${!result[@]}"; do
 done
 echo "phases: $passed passed, $failed failed, $skipped skipped"
 ((failed == 0 && skipped == 0))
+exit
+}

@@ -12,6 +12,8 @@
 # (/var/cache/kasterby-levels) and copied for each run, so every run starts
 # from the same fresh root; the packages apt downloads are kept there too.
 set -euo pipefail
+# All of it read before it runs, so that editing it meanwhile changes nothing.
+{
 (($# >= 1)) || { echo "usage: $0 bookworm|trixie [LOG]" >&2; exit 2; }
 suite=$1
 case $suite in bookworm | trixie) ;; *) echo "unknown release: $suite" >&2; exit 2 ;; esac
@@ -69,3 +71,4 @@ in_root "$run" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/
   status=$?
 echo "=== ./test.sh in the fresh $suite root: exit $status"
 exit "$status"
+}
