@@ -31,7 +31,16 @@ interface PictureShown {
 }
 
 // Each picture of a window, once decoded: where it lies and how it draws.
-function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
+// Decoding before the browser has chosen a picture's source, which is empty
+// until then, fails.
+async function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
+  await expect
+    .poll(() =>
+      page.$$eval(`#${windowId} img`, (pictures: HTMLImageElement[]) =>
+        pictures.every((picture) => picture.currentSrc !== '' && picture.complete),
+      ),
+    )
+    .toBe(true);
   return page.$$eval(`#${windowId} img`, async (pictures: HTMLImageElement[]) => {
     await Promise.all(pictures.map((picture) => picture.decode()));
     return pictures.map((picture): PictureShown => {
