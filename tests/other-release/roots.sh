@@ -9,6 +9,9 @@ in_root() {
   # shellcheck disable=SC2016 # expanded by the shell in the namespace
   unshare --mount --propagation private -- bash -euc '
     root=$1 debs=$2; shift 2
+    # A mount point of its own, so that a namespace made inside can make
+    # its mounts private too.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount --bind /dev "$root/dev"
     mount --bind /dev/pts "$root/dev/pts"
