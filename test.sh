@@ -12,8 +12,8 @@
 # installs the package into a Debian 13 root (debootstrap, cached in
 # /var/cache/kasterby-levels) and compares its windows there with these,
 # pixel for pixel (tests/other-release/). Then the core is built
-# for aarch64, WebAssembly (the web edition's own module) and Windows and
-# checked on the vectors. Last, the page in Chromium, Firefox and WebKit (with
+# for aarch64, WebAssembly and Windows (the cross-* presets) and checked on
+# the vectors, and so is the web edition's own module. Last, the page in Chromium, Firefox and WebKit (with
 # the tables of behaviour, which the release build's end-to-end tests ran
 # against the desktop), and every window of the page compared with the
 # desktop's, region by region, pixel for pixel.
@@ -62,14 +62,22 @@ phase release release-build ctest_phase release full
 phase asan-build - build_phase asan
 phase asan asan-build ctest_phase asan asan
 
-# The core on aarch64 (qemu), WebAssembly (the web edition's own module, built
-# here once for the page too, under Node) and Windows (built only) must
-# reproduce the vectors the release tests wrote from MPFR (whatever other
-# release tests did).
-vectors=build/release/tests/core/cross/vectors.txt
+# The core on aarch64 (qemu), WebAssembly (Node's WASI) and Windows (Wine
+# where it is installed, else built only) must reproduce the vectors the
+# release tests wrote from MPFR (whatever other release tests did): the
+# cross-* presets. Then the web edition's own module, built once for the
+# page, on the same vectors through the page's loader.
+cross_phase() {
+  cmake --preset "cross-$1" && cmake --build --preset "cross-$1" && ctest --preset "cross-$1" || return 1
+  [[ $1 != mingw64 ]] || file build/cross-mingw64/tests/cross/target/run_vectors.exe | grep -q 'PE32+ executable'
+}
+page_core_phase() {
+  scripts/web.sh --build && node tests/web/run-vectors.mjs build/web-files/kasterby_core.wasm build/release/tests/core/cross/vectors.txt
+}
 for target in aarch64 wasm32 mingw64; do
-  phase "cross-$target" release-build tests/cross/run-targets.sh "$vectors" "$target"
+  phase "cross-$target" release-build cross_phase "$target"
 done
+phase web-build release-build page_core_phase
 
 # The browser tests on the page built above (Playwright's test runner driving
 # Debian's Chromium, and through puppeteer-core and selenium-webdriver its
@@ -83,14 +91,14 @@ web_setup() {
 web_project() {
   (cd tests/web && KL_SUMMARY_FILE=$summary npx playwright test --project="$1")
 }
-phase web-setup cross-wasm32 web_setup
+phase web-setup web-build web_setup
 for project in chromium phone firefox webkit; do
   phase "web-$project" web-setup web_project "$project"
 done
 # Every window of the page beside the desktop program's, pixel for pixel:
 # fails when a region (a control, a label, a picture, the background) of
 # any window differs by more than its budget.
-phase compare release-build,web-setup tests/compare/compare_windows.sh build/release/app/kasterby-levels
+phase compare release-build,web-build,web-setup tests/compare/compare_windows.sh build/release/app/kasterby-levels
 
 echo
 echo "=== summary of ./test.sh"
