@@ -58,7 +58,7 @@ wasm_runtime() {
 }
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
+  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libwayland-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
   [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format locales"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
   [package]="dpkg-dev file"
