@@ -64,11 +64,20 @@ trap 'rm -rf "$run"' EXIT
 cp -a "$base/." "$run/"
 git clone -q --no-local "$source_tree" "$run/root/kasterby-levels"
 git -C "$run/root/kasterby-levels" checkout -q "$commit"
+# The machine's own network settings go along, as resolv.conf does: a
+# network whose proxy signs the connections has Node trust its authority
+# (NODE_EXTRA_CA_CERTS) for npm.
+network=()
+if [[ -n ${NODE_EXTRA_CA_CERTS:-} && -r $NODE_EXTRA_CA_CERTS ]]; then
+  cp "$NODE_EXTRA_CA_CERTS" "$run/etc/ssl/machine-authorities.crt"
+  network+=(NODE_EXTRA_CA_CERTS=/etc/ssl/machine-authorities.crt)
+fi
+cp /etc/resolv.conf "$run/etc/resolv.conf"
 echo "./test.sh of $commit in a fresh $suite root ($run), output in $log"
 status=0
 in_root "$run" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 TERM=dumb sh -c 'cd /root/kasterby-levels && ./test.sh' 2>&1 | tee "$log" ||
-  status=$?
+  LANG=C.UTF-8 TERM=dumb "${network[@]}" sh -c 'cd /root/kasterby-levels && ./test.sh' 2>&1 |
+  tee "$log" || status=$?
 echo "=== ./test.sh in the fresh $suite root: exit $status"
 exit "$status"
 }
