@@ -69,8 +69,8 @@ git -C "$run/root/kasterby-levels" checkout -q "$commit"
 # (NODE_EXTRA_CA_CERTS) for npm.
 network=()
 if [[ -n ${NODE_EXTRA_CA_CERTS:-} && -r $NODE_EXTRA_CA_CERTS ]]; then
-  cp "$NODE_EXTRA_CA_CERTS" "$run/etc/ssl/machine-authorities.crt"
-  network+=(NODE_EXTRA_CA_CERTS=/etc/ssl/machine-authorities.crt)
+  cp "$NODE_EXTRA_CA_CERTS" "$run/etc/machine-authorities.crt"
+  network+=(NODE_EXTRA_CA_CERTS=/etc/machine-authorities.crt)
 fi
 cp /etc/resolv.conf "$run/etc/resolv.conf"
 echo "./test.sh of $commit in a fresh $suite root ($run), output in $log"
