@@ -747,7 +747,8 @@ class CalculatorWindowTest : public QObject {
   // anywhere in it.
   void screenReadersReadTheWholeLineOfAField() {
     Type(2, QStringLiteral("0,184"));
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(Edit(2))->textInterface();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(Edit(2))->textInterface();
     QVERIFY(text);
     for (const int offset : {0, 3, 4, 5}) {
       int start = -1, end = -1;
