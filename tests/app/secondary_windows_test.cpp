@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -5,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "program_windows.h"
 #include "secondary_window.h"
@@ -325,6 +328,40 @@ class SecondaryWindowsTest : public QObject {
     QVERIFY(example->isVisible());
     QVERIFY(about->isVisible());
     QVERIFY(help->isHidden());  // it was not open
+  }
+
+  // A screen reader meets each window as a dialog named by its caption, and
+  // each picture by its short description, which the page gives as its
+  // alternative text; the window's description names its pictures.
+  void screenReadersMeetDialogsAndDescribedPictures() {
+    const struct {
+      SecondaryWindow* window;
+      std::vector<std::pair<const char*, QString>> pictures;
+    } cases[] = {
+        {example.get(),
+         {{"chartPicture", QStringLiteral("Пример расчёта уровней на недельном графике")}}},
+        {help.get(),
+         {{"inputPicture", QStringLiteral("Ввод данных")},
+          {"resultsPicture", QStringLiteral("Результаты")}}},
+        {about.get(), {}},
+    };
+    for (const auto& [window, pictures] : cases) {
+      ShowAndWait(window);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+      QCOMPARE(accessible->role(), QAccessible::Dialog);
+      QCOMPARE(accessible->text(QAccessible::Name), window->windowTitle());
+      QStringList names;
+      for (const auto& [name, description] : pictures) {
+        QAccessibleInterface* picture =
+            QAccessible::queryAccessibleInterface(Control<QLabel>(window, name));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), description);
+        names << description;
+      }
+      if (!names.isEmpty()) {
+        QCOMPARE(accessible->text(QAccessible::Description), names.join(QStringLiteral(". ")));
+      }
+    }
   }
 
   void picturesAreBaselineJpegsOfTheirSize_data() {

@@ -139,9 +139,9 @@ def session(reader, app):
         press(reader, "Tab", lambda u, n=field.name: u == f"{n} текст.", f"field {field.name}")
         type_into_field(field, typed)
     press(reader, "Tab", says_button("Посчитать"), "the button")
-    pressed = press(reader, "space", lambda u: RESULTS[-1] in u, "the last result")
+    since = len(reader.said())
+    press(reader, "space", lambda u: u == "пробел", "the key")
     # Tab into A is the barrier: whatever the press made Orca say came before.
-    since = len(reader.said()) - len(pressed)
     after = press(reader, "Tab", lambda u: u == "A текст.", "field A")
     pressed = reader.said()[since:]
     pressed = pressed[:len(pressed) - len(after)]
