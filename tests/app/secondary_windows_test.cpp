@@ -362,6 +362,12 @@ class SecondaryWindowsTest : public QObject {
         QCOMPARE(accessible->text(QAccessible::Description), names.join(QStringLiteral(". ")));
       }
     }
+    // The about window's description is its text, every label of it.
+    const QString description =
+        QAccessible::queryAccessibleInterface(about.get())->text(QAccessible::Description);
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+      QVERIFY2(description.contains(label->text()), qPrintable(label->objectName()));
+    }
   }
 
   void picturesAreBaselineJpegsOfTheirSize_data() {

@@ -21,13 +21,15 @@ from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, fa
 
 RESULTS = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
 OVERFLOW = "Floating point overflow."
-ABOUT_TEXT = "Версия программы: 3.3"
+# The first and the last of the about window's lines.
+ABOUT_TEXT = ["Версия программы: 3.3", "Техническая поддержка:"]
 HELP = "Помощь"
 EXAMPLE = "Пример расчёта уровней Кастерби на недельном графике ФСК"
 PICTURES = {HELP: ["Ввод данных", "Результаты"],
             EXAMPLE: ["Пример расчёта уровней на недельном графике"]}
-# Orca's words, in its Russian, for a push button and an alert.
-BUTTON = "нажимаемая кнопка"
+# Orca's words, in its Russian, for a push button (Orca 43's, then 48's) and
+# an alert.
+BUTTON = "(?:нажимаемая )?кнопка"
 ALERT = "тревога"
 
 # Orca writes its debug file through a buffer; the session waits on each
@@ -112,7 +114,7 @@ class ScreenReader:
 
 
 def says_button(name):
-    return lambda utterance: utterance.startswith(f"{name} {BUTTON}")
+    return lambda utterance: re.match(rf"{re.escape(name)} {BUTTON}\b", utterance) is not None
 
 
 def press(reader, key, then, what):
@@ -141,7 +143,10 @@ def session(reader, app):
     press(reader, "Tab", says_button("Посчитать"), "the button")
     since = len(reader.said())
     press(reader, "space", lambda u: u == "пробел", "the key")
-    # Tab into A is the barrier: whatever the press made Orca say came before.
+    # A user waits to hear the results before going on (Orca drops what it
+    # has not yet said when the focus moves); checked below, once Tab into
+    # A, the barrier, shows that whatever the press made Orca say came before.
+    poll(lambda: any(RESULTS[-1] in u for u in reader.said()[since:]), 10)
     after = press(reader, "Tab", lambda u: u == "A текст.", "field A")
     pressed = reader.said()[since:]
     pressed = pressed[:len(pressed) - len(after)]
@@ -181,7 +186,9 @@ def session(reader, app):
     press(reader, "F10", lambda u: u.startswith("Помощь"), "the menu bar")
     press(reader, "Right", lambda u: u.startswith("О программе"), "the about item")
     about = press(reader, "Return", says_button("Закрыть"), "the about window's button")
-    check(any(u.startswith("О программе") and ABOUT_TEXT in u for u in about),
+    spoken = " ".join(about[next((i for i, u in enumerate(about) if u.startswith("О программе")),
+                                 len(about)):])
+    check(all(line in spoken for line in ABOUT_TEXT),
           f"the about window is said with its text: {about}")
     press(reader, "Return", says_button("Посчитать"), "the button after the about window")
 
@@ -189,9 +196,15 @@ def session(reader, app):
     press(reader, "F10", lambda u: u.startswith("Помощь"), "the menu bar")
     press(reader, "Return", lambda u: u.startswith("Пример 1"), "the drop-down")
     help_window = press(reader, "2", says_button("Открыть пример"), "the help window's button")
-    example = press(reader, "space", lambda u: u.startswith(EXAMPLE), "the example window")
+    press(reader, "space", lambda u: u.startswith(EXAMPLE), "the example window")
+    # It has no control to take the keyboard: Escape, which closes none of
+    # the windows and which Orca echoes, is the barrier after what it says.
+    mark = len(reader.said())
+    example = press(reader, "Escape", lambda u: u == "escape", "the key")
+    example = reader.said()[mark - 1:len(reader.said()) - len(example) + example.index("escape")]
     for caption, spoken_now in ((HELP, help_window), (EXAMPLE, example)):
-        window = next((u for u in spoken_now if u.startswith(caption)), "")
+        window = " ".join(spoken_now[next((i for i, u in enumerate(spoken_now)
+                                           if u.startswith(caption)), len(spoken_now)):])
         check(all(picture in window for picture in PICTURES[caption]),
               f"the window {caption} is said with its pictures' descriptions: {spoken_now}")
 
@@ -207,7 +220,9 @@ def main():
         if not poll(lambda: reader.said(), 60):
             with open(os.path.join(root, "orca-stderr"), encoding="utf-8") as said:
                 raise SystemExit(f"FAIL Orca did not start: {said.read()[-2000:]}")
-        environment = dict(os.environ, **PROGRAM_ENVIRONMENT)
+        # A Russian user's desktop has the locale too.
+        environment = dict(os.environ, **PROGRAM_ENVIRONMENT,
+                           LOCPATH=reader.environment["LOCPATH"])
         environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
         app = subprocess.Popen([sys.argv[1]], env=environment)
         session(reader, app)
