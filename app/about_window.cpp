@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <initializer_list>
 
 #include "program_info.h"
 #include "program_palette.h"
@@ -23,18 +24,19 @@ AboutWindow::~AboutWindow() { delete ui; }
 // What a screen reader says after the caption when the window opens: its
 // text as it reads, line by line, each column's heading before its lines.
 void AboutWindow::DescribeByText() {
-  const auto pair = [](const QLabel* caption, const QLabel* value) {
-    return caption->text() + u' ' + value->text();
+  // A caption (a heading, "E-mail:") runs on into what it introduces.
+  const auto run = [](std::initializer_list<const QLabel*> labels) {
+    QStringList texts;
+    for (const QLabel* label : labels) texts << label->text();
+    return texts.join(u' ');
   };
   const QStringList lines{
       ui->versionLabel->text(),
-      pair(ui->siteCaption, ui->siteAddress),
-      ui->salesHeading->text(),
-      pair(ui->salesEmailCaption, ui->salesEmail),
-      pair(ui->salesIcqCaption, ui->salesIcq),
-      ui->supportHeading->text(),
-      pair(ui->supportEmailCaption, ui->supportEmail),
-      pair(ui->supportIcqCaption, ui->supportIcq),
+      run({ui->siteCaption, ui->siteAddress}),
+      run({ui->salesHeading, ui->salesEmailCaption, ui->salesEmail}),
+      run({ui->salesIcqCaption, ui->salesIcq}),
+      run({ui->supportHeading, ui->supportEmailCaption, ui->supportEmail}),
+      run({ui->supportIcqCaption, ui->supportIcq}),
   };
   setAccessibleDescription(lines.join(QStringLiteral(". ")));
 }
