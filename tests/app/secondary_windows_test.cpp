@@ -339,7 +339,9 @@ class SecondaryWindowsTest : public QObject {
       std::vector<std::pair<const char*, QString>> pictures;
     } cases[] = {
         {example.get(),
-         {{"chartPicture", QStringLiteral("Пример расчёта уровней на недельном графике")}}},
+         {{"chartPicture",
+           QStringLiteral(
+               "Недельный свечной график: точки A, B и C, линии уровней COP, OP и XOP")}}},
         {help.get(),
          {{"inputPicture", QStringLiteral("Ввод данных")},
           {"resultsPicture", QStringLiteral("Результаты")}}},
