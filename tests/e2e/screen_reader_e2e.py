@@ -147,24 +147,22 @@ def session(reader, app):
     # has not yet said when the focus moves); checked below, once Tab into
     # A, the barrier, shows that whatever the press made Orca say came before.
     poll(lambda: any(RESULTS[-1] in u for u in reader.said()[since:]), 10)
-    after = press(reader, "Tab", lambda u: u == "A текст.", "field A")
+    press(reader, "Tab", lambda u: u == "A текст.", "field A")
     pressed = reader.said()[since:]
-    pressed = pressed[:len(pressed) - len(after)]
+    pressed = pressed[:max(i for i, u in enumerate(pressed) if u == "табуляция")]
     spoken = " ".join(pressed)
     found = [[m.start() for m in re.finditer(rf"(?<![A-Z]){re.escape(r)}(?![0-9])", spoken)]
              for r in RESULTS]
     check(all(len(places) == 1 for places in found) and found == sorted(found),
           f"Space on the button says the three results once, in order: {pressed}")
 
-    # Entering a field says its whole value.
-    for name, value, field_after in (("A", "0,05", after), ("B", "0,184", None)):
-        if field_after is None:
-            field_after = press(reader, "Tab", lambda u: u == f"{name} текст.", f"field {name}")
-        entered = field_after[field_after.index(f"{name} текст."):]
-        line = reader.wait_for(len(reader.said()) - len(entered), lambda u: "выделен" in u,
-                               f"the line of {name}")
-        line = line[line.index(f"{name} текст.") + 1:]
-        check(bool(line) and line[0].startswith(f"{value} "),
+    # Entering a field says its name, then its line: the whole value.
+    for name, value in (("A", "0,05"), ("B", "0,184")):
+        if name != "A":
+            press(reader, "Tab", lambda u, n=name: u == f"{n} текст.", f"field {name}")
+        entered = max(i for i, u in enumerate(reader.said()) if u == f"{name} текст.")
+        line = reader.wait_for(entered + 1, lambda u: "выделен" in u, f"the line of {name}")
+        check(line[0].startswith(f"{value} "),
               f"Tab into {name} says its whole value {value}: {line[:1]}")
 
     # An overflow: B replaced by forty nines, then the button.
@@ -196,12 +194,13 @@ def session(reader, app):
     press(reader, "F10", lambda u: u.startswith("Помощь"), "the menu bar")
     press(reader, "Return", lambda u: u.startswith("Пример 1"), "the drop-down")
     help_window = press(reader, "2", says_button("Открыть пример"), "the help window's button")
+    since = len(reader.said())
     press(reader, "space", lambda u: u.startswith(EXAMPLE), "the example window")
     # It has no control to take the keyboard: Escape, which closes none of
     # the windows and which Orca echoes, is the barrier after what it says.
-    mark = len(reader.said())
-    example = press(reader, "Escape", lambda u: u == "escape", "the key")
-    example = reader.said()[mark - 1:len(reader.said()) - len(example) + example.index("escape")]
+    press(reader, "Escape", lambda u: u == "escape", "the key")
+    example = reader.said()[since:]
+    example = example[:example.index("escape")]
     for caption, spoken_now in ((HELP, help_window), (EXAMPLE, example)):
         window = " ".join(spoken_now[next((i for i, u in enumerate(spoken_now)
                                            if u.startswith(caption)), len(spoken_now)):])
