@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "program_windows.h"
 #include "secondary_window.h"
@@ -331,40 +330,32 @@ class SecondaryWindowsTest : public QObject {
   }
 
   // A screen reader meets each window as a dialog named by its caption, and
-  // each picture by its short description, which the page gives as its
-  // alternative text; the window's description names its pictures.
+  // each picture by its short description (tests/behaviour/layout.json),
+  // which the page gives as its alternative text; the window's description
+  // names its pictures, and the about window's is its text.
   void screenReadersMeetDialogsAndDescribedPictures() {
-    const struct {
-      SecondaryWindow* window;
-      std::vector<std::pair<const char*, QString>> pictures;
-    } cases[] = {
-        {example.get(),
-         {{"chartPicture",
-           QStringLiteral(
-               "Недельный свечной график: точки A, B и C, линии уровней COP, OP и XOP")}}},
-        {help.get(),
-         {{"inputPicture", QStringLiteral("Ввод данных")},
-          {"resultsPicture", QStringLiteral("Результаты")}}},
-        {about.get(), {}},
-    };
-    for (const auto& [window, pictures] : cases) {
+    const std::pair<SecondaryWindow*, const WindowLayout*> cases[] = {
+        {example.get(), &kExample}, {help.get(), &kHelp}, {about.get(), &kAbout}};
+    for (const auto& [window, form] : cases) {
       ShowAndWait(window);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
       QCOMPARE(accessible->role(), QAccessible::Dialog);
-      QCOMPARE(accessible->text(QAccessible::Name), window->windowTitle());
-      QStringList names;
-      for (const auto& [name, description] : pictures) {
-        QAccessibleInterface* picture =
-            QAccessible::queryAccessibleInterface(Control<QLabel>(window, name));
+      QCOMPARE(accessible->text(QAccessible::Name), form->caption);
+      QStringList descriptions;
+      for (const ControlLayout& control : form->controls) {
+        if (control.kind != QLatin1String("picture")) continue;
+        QVERIFY2(!control.description.isEmpty(), qPrintable(control.name));
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(
+            Control<QLabel>(window, control.name.toLatin1().constData()));
         QCOMPARE(picture->role(), QAccessible::Graphic);
-        QCOMPARE(picture->text(QAccessible::Name), description);
-        names << description;
+        QCOMPARE(picture->text(QAccessible::Name), control.description);
+        descriptions << control.description;
       }
-      if (!names.isEmpty()) {
-        QCOMPARE(accessible->text(QAccessible::Description), names.join(QStringLiteral(". ")));
+      if (!descriptions.isEmpty()) {
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 descriptions.join(QStringLiteral(". ")));
       }
     }
-    // The about window's description is its text, every label of it.
     const QString description =
         QAccessible::queryAccessibleInterface(about.get())->text(QAccessible::Description);
     for (const QLabel* label : about->findChildren<QLabel*>()) {

@@ -16,17 +16,20 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, failures, find,
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, failures, find,
                          poll, start_openbox, xdotool)
 
 RESULTS = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
 OVERFLOW = "Floating point overflow."
 # The first and the last of the about window's lines.
 ABOUT_TEXT = ["Версия программы: 3.3", "Техническая поддержка:"]
-HELP = "Помощь"
-EXAMPLE = "Пример расчёта уровней Кастерби на недельном графике ФСК"
-PICTURES = {HELP: ["Ввод данных", "Результаты"],
-            EXAMPLE: ["Недельный свечной график: точки A, B и C, линии уровней COP, OP и XOP"]}
+HELP = LAYOUT["help"]["caption"]
+EXAMPLE = LAYOUT["example"]["caption"]
+# The pictures' descriptions, which the page gives as their alternative texts.
+PICTURES = {LAYOUT[window]["caption"]: [control["description"]
+                                        for control in LAYOUT[window]["controls"]
+                                        if control["kind"] == "picture"]
+            for window in ("help", "example")}
 # Orca's words, in its Russian, for a push button (Orca 43's, then 48's) and
 # an alert.
 BUTTON = "(?:нажимаемая )?кнопка"
