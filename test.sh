@@ -5,7 +5,8 @@
 # tables and MPFR comparisons and the window tests on Qt's offscreen
 # platform; the release build also runs the end-to-end tests under Xvfb
 # with openbox (the shared tables of behaviour under GNOME's mutter too) and
-# the accessibility bus, installs the program into a prefix,
+# the accessibility bus, and a blind user's session with the screen reader
+# Orca, installs the program into a prefix,
 # builds, installs (apt-get) and removes its Debian package, and builds the
 # package as users do from two clones of the commit, which must be the same
 # byte for byte and pass hardening-check and lintian; on Debian 12 it also
@@ -25,7 +26,7 @@ cd "$(dirname "$0")"
 # All of it read before it runs, so that editing it meanwhile changes nothing.
 {
 
-scripts/install-packages.sh build core-tests end-to-end package install-tests package-checks \
+scripts/install-packages.sh build core-tests end-to-end screen-reader package install-tests package-checks \
   cross-targets web other-release || exit 1
 
 summary=$PWD/build/test-summary.txt

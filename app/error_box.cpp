@@ -64,10 +64,12 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
     delete ui->boxLayout->replaceWidget(ui->messageLabel, view);
     ui->messageLabel->hide();
     scrolled_ = view->Scrolls();
+    // A screen reader says an alert's labels, and the view is none: the
+    // message is the box's description instead, said once all the same.
+    setAccessibleDescription(message);
   }
   // A screen reader reads the message itself, without the isolates.
   ui->messageLabel->setAccessibleName(message);
-  setAccessibleDescription(message);
   ui->okButton->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "about_window.h"
+#include "accessible_interfaces.h"
 #include "calculator_window.h"
 #include "close_key.h"
 #include "display_probe.h"
@@ -88,6 +89,7 @@ void PrepareApplication(QTranslator& qtTranslation) {
   QApplication::setFont(QFont(QStringLiteral("Sans Serif"), kQtDefaultPointSize));
   QIcon::setThemeName(QStringLiteral("hicolor"));
   InstallQtTranslation(qtTranslation);
+  InstallAccessibleInterfaces();
   SubstituteMissingFonts();
   qApp->installEventFilter(new CloseKey(qApp));
 }

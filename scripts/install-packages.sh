@@ -9,6 +9,9 @@
 #               xwd, ImageMagick and the accessibility bus; a Wayland compositor
 #               with Qt's Wayland platform, and Qt's GTK platform theme for
 #               GTK's dark scheme
+#   screen-reader  Orca with speech-dispatcher and espeak-ng, for the session
+#                  of a blind user (its Russian locale is built with localedef
+#                  from the locales package's sources)
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
 #   package-checks  lintian, hardening-check (devscripts), and git and
@@ -61,6 +64,7 @@ declare -A groups=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libwayland-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
   [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format locales"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
+  [screen-reader]="orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 locales"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"

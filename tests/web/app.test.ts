@@ -28,6 +28,8 @@ interface PictureShown {
   rect: [number, number, number, number];
   fit: string;
   position: string;
+  // What a screen reader says of it: the desktop's description too.
+  description?: string;
 }
 
 // Each picture of a window, once decoded: where it lies and how it draws.
@@ -50,6 +52,7 @@ async function picturesShown(page: Page, windowId: string): Promise<PictureShown
         rect: [picture.offsetLeft, picture.offsetTop, picture.width, picture.height],
         fit: style.objectFit,
         position: style.objectPosition,
+        description: picture.alt,
       };
     });
   });
@@ -67,6 +70,7 @@ const picturesOf = (window: WindowLayout): PictureShown[] =>
         rect,
         fit: 'none',
         position: `${control.rect[0] - rect[0]}px ${control.rect[1] - rect[1]}px`,
+        description: control.description,
       };
     });
 
