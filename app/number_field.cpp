@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,21 +90,19 @@ void NumberField::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
-// Passes the typed text through the key filter in one call, then inserts
-// what it keeps as one edit between backspaces: inserting character by
-// character would lay the whole field out again for each one.
+// Passes the typed text through the key filter in one call, with the
+// field's text and selection, and makes what it gives one edit: inserting
+// and deleting character by character would lay the whole field out again
+// for each one.
 void NumberField::InsertTyped(const QString& typed) {
-  const std::u16string kept = core::FilterNumericText(ToCore(typed), ToCore(text()), separator_);
-  std::u16string_view rest(kept);
-  while (!rest.empty()) {
-    const std::size_t backspaceAt = rest.find(u'\b');
-    if (const std::u16string_view run = rest.substr(0, backspaceAt); !run.empty()) {
-      insert(FromCore(run));
-    }
-    if (backspaceAt == std::u16string_view::npos) break;
-    backspace();
-    rest.remove_prefix(backspaceAt + 1);
-  }
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int to = hasSelectedText() ? selectionEnd() : cursorPosition();
+  const std::optional<core::FieldEdit> edit = core::TypeNumericText(
+      ToCore(typed), {ToCore(text()), static_cast<std::size_t>(from), static_cast<std::size_t>(to)},
+      separator_);
+  if (!edit || (edit->from == edit->to && edit->text.empty())) return;
+  setSelection(static_cast<int>(edit->from), static_cast<int>(edit->to - edit->from));
+  insert(FromCore(edit->text));
 }
 
 void NumberField::PasteText() {

@@ -87,14 +87,16 @@ export async function loadCore(bytes) {
       core.kl_bare_texts();
       return readOutput().split('\n');
     },
-    // What a field with that text receives of a text that arrives in one
-    // piece (a key, an input method's commit): the characters the key
-    // filter keeps, in order, backspaces among them. One call of the core,
-    // the field's text handed over once.
-    filterText(text, fieldText, separator) {
+    // What a field becomes when a text arrives in one piece (a key, an
+    // input method's commit), as typing its characters one at a time would
+    // make it: { from, to, text }, the units [from, to) of its text giving
+    // way to text and the cursor after it, or null when nothing is kept and
+    // the field stays as it is. One call of the core, the field's text
+    // handed over once.
+    typeText(text, fieldText, selectionStart, selectionEnd, separator) {
       writeInput(fieldText + text);
-      core.kl_filter_text(fieldText.length, code(separator));
-      return readOutput();
+      if (!core.kl_type_text(fieldText.length, selectionStart, selectionEnd, code(separator))) return null;
+      return { from: core.kl_edit_from(), to: core.kl_edit_to(), text: readOutput() };
     },
     // For the vectors: { bits: 20 hex digits } or { error: message }.
     parseBits(text, separator) {
