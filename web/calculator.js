@@ -28,6 +28,13 @@ const fields = [byId('editA'), byId('editB'), byId('editC')];
 const labels = [byId('copLabel'), byId('opLabel'), byId('xopLabel')];
 const calculateButton = byId('calculateButton');
 
+// Without the core's module the calculator cannot work: its fields and
+// button stay refused, and the window says why, for the next load to try
+// again.
+export function refuseCalculator() {
+  byId('coreFailure').hidden = false;
+}
+
 export function setupCalculator(core) {
   setupErrorBox(core);
   let knownSeparator = null;
