@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/numeric_key_filter.h"
 #include "qt_text.h"
@@ -75,19 +76,41 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 // What an input method is composing is shown as it sends it; what it
-// commits is typed through the key filter, as keys would type it.
-// Replacing text around the cursor only deletes, which the field does itself.
+// commits is typed through the key filter, as keys would type it, into the
+// field as it was when the composition began (the field drops its
+// selection while it shows one). Replacing text around the cursor only
+// deletes, which the field does itself.
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
+  const bool composing = !event->preeditString().isEmpty();
+  if (composing && !beforeComposing_) beforeComposing_ = Current();
   const QString committed = event->commitString();
   if (committed.isEmpty()) {
     QLineEdit::inputMethodEvent(event);
+    // Given up: nothing was typed.
+    if (!composing && beforeComposing_) Restore(*std::exchange(beforeComposing_, std::nullopt));
     return;
   }
   QInputMethodEvent uncommitted(event->preeditString(), event->attributes());
   uncommitted.setCommitString(QString(), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&uncommitted);
+  if (beforeComposing_ && event->replacementLength() == 0) Restore(*beforeComposing_);
+  beforeComposing_.reset();
   InsertTyped(committed);
+  // A commit that starts the next composition.
+  if (composing) beforeComposing_ = Current();
   event->accept();
+}
+
+NumberField::Edited NumberField::Current() const {
+  if (!hasSelectedText()) return {text(), cursorPosition(), cursorPosition()};
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  return {text(), cursorPosition() == start ? end : start, cursorPosition()};
+}
+
+void NumberField::Restore(const Edited& edited) {
+  if (text() != edited.text) setText(edited.text);
+  setSelection(edited.anchor, edited.cursor - edited.anchor);
 }
 
 // Passes the typed text through the key filter in one call, with the

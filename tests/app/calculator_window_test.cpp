@@ -467,8 +467,8 @@ class CalculatorWindowTest : public QObject {
   }
 
   // A commit gives the field what typing its characters one key at a time
-  // gives, backspaces among them, from any text, cursor and selection: one
-  // field takes the keys, another the commit.
+  // gives, backspaces among them, from any text, cursor and selection,
+  // composed first or not: one field takes the keys, another the commit.
   void aCommitTypesAsItsKeys() {
     constexpr std::uint64_t kSeed = 0x6b65'7973'0037ULL;
     constexpr int kCases = 20000;
@@ -529,6 +529,11 @@ class CalculatorWindowTest : public QObject {
       }
       const QStringList byKeys = shown(keys);
       setUp(commits);
+      // Every other commit ends a composition that showed it first.
+      if (i % 2 == 1) {
+        QInputMethodEvent composing(committed, {});
+        QApplication::sendEvent(commits, &composing);
+      }
       QInputMethodEvent commit;
       commit.setCommitString(committed);
       QApplication::sendEvent(commits, &commit);
@@ -541,6 +546,40 @@ class CalculatorWindowTest : public QObject {
                                    visible(committed), visible(byKeys.join(u'|')),
                                    visible(shown(commits).join(u'|')))));
     }
+  }
+
+  // A composition over a selection is committed as its keys would be
+  // typed over it: the selection goes only where a kept character replaces
+  // it, though the field hides it while the composition is shown.
+  void aCompositionOverASelectionTypesAsItsKeys_data() {
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("nothing kept") << "ab"
+                                  << "12,5"
+                                  << "2,";
+    QTest::newRow("a digit replaces the selection") << "7"
+                                                    << "175"
+                                                    << "";
+    QTest::newRow("a backspace deletes the selection") << "\b,"
+                                                       << "1,5"
+                                                       << "";
+  }
+  void aCompositionOverASelectionTypesAsItsKeys() {
+    QFETCH(QString, committed);
+    QFETCH(QString, kept);
+    QFETCH(QString, selected);
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("12,5"));
+    edit->setSelection(1, 2);
+    QInputMethodEvent composing(committed, {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->selectedText(), selected);
   }
 
   // An input method that replaces text around the cursor (a correction)
