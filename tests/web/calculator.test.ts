@@ -295,7 +295,8 @@ async function typeKeys(page: Page, text: string): Promise<void> {
 
 // A commit, one piece of text that may hold backspaces, makes the field
 // what typing its characters one key at a time makes it, from any text,
-// cursor and selection: one field takes the keys, another the commit.
+// cursor and selection, composed first or not: one field takes the keys,
+// another the commit.
 test.describe('a commit with backspaces', () => {
   const visible = (text: string) => JSON.stringify(text);
   for (const [locale, separator] of [['ru-RU', ','], ['en-US', '.']] as const) {
@@ -339,6 +340,7 @@ test.describe('a commit with backspaces', () => {
         const fieldCharacters = keys.replace(/[\b\r]/g, '');
         const text = (alphabet: string, longest: number) =>
           Array.from({ length: below(longest + 1) }, () => alphabet[below(alphabet.length)]).join('');
+        const session = await page.context().newCDPSession(page);
         for (let i = 0; i < cases; ++i) {
           const start = text(fieldCharacters, 6);
           const committed = text(keys, 12);
@@ -347,6 +349,15 @@ test.describe('a commit with backspaces', () => {
           await setField(page, '#editA', start, anchor, cursor);
           await typeKeys(page, committed);
           await setField(page, '#editB', start, anchor, cursor);
+          // Every other commit ends a composition that showed it first (an
+          // empty one is none: Chromium's would delete the selection).
+          if (i % 2 === 1 && committed !== '') {
+            await session.send('Input.imeSetComposition', {
+              text: committed,
+              selectionStart: committed.length,
+              selectionEnd: committed.length,
+            });
+          }
           await page.keyboard.insertText(committed);
           const [byKeys, byCommit] = [await fieldState(page, '#editA'), await fieldState(page, '#editB')];
           expect(
