@@ -59,11 +59,14 @@ async function keep(cache, url, response) {
   await readingKept;
   keptUrls.add(url);
 }
-// The kept copy of a file, from this worker's caches only.
+// The kept copy of a file, from this worker's caches only: its own first,
+// those of the workers before files were named after their content after.
 async function keptCopy(url) {
+  const copy = await (await caches.open(kFiles)).match(url);
+  if (copy) return copy;
   for (const name of await ownCaches()) {
-    const copy = await (await caches.open(name)).match(url);
-    if (copy) return copy;
+    const older = name === kFiles ? undefined : await (await caches.open(name)).match(url);
+    if (older) return older;
   }
   return undefined;
 }
