@@ -9,8 +9,10 @@
 #include <QMimeData>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/numeric_key_filter.h"
 #include "qt_text.h"
@@ -74,36 +76,56 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 // What an input method is composing is shown as it sends it; what it
-// commits is typed through the key filter, as keys would type it.
-// Replacing text around the cursor only deletes, which the field does itself.
+// commits is typed through the key filter, as keys would type it, into the
+// field as it was when the composition began (the field drops its
+// selection while it shows one). Replacing text around the cursor only
+// deletes, which the field does itself.
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
+  const bool composing = !event->preeditString().isEmpty();
+  if (composing && !beforeComposing_) beforeComposing_ = Current();
   const QString committed = event->commitString();
   if (committed.isEmpty()) {
     QLineEdit::inputMethodEvent(event);
+    // Given up: nothing was typed.
+    if (!composing && beforeComposing_) Restore(*std::exchange(beforeComposing_, std::nullopt));
     return;
   }
   QInputMethodEvent uncommitted(event->preeditString(), event->attributes());
   uncommitted.setCommitString(QString(), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&uncommitted);
+  if (beforeComposing_ && event->replacementLength() == 0) Restore(*beforeComposing_);
+  beforeComposing_.reset();
   InsertTyped(committed);
+  // A commit that starts the next composition.
+  if (composing) beforeComposing_ = Current();
   event->accept();
 }
 
-// Passes the typed text through the key filter in one call, then inserts
-// what it keeps as one edit between backspaces: inserting character by
-// character would lay the whole field out again for each one.
+NumberField::Edited NumberField::Current() const {
+  if (!hasSelectedText()) return {text(), cursorPosition(), cursorPosition()};
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  return {text(), cursorPosition() == start ? end : start, cursorPosition()};
+}
+
+void NumberField::Restore(const Edited& edited) {
+  if (text() != edited.text) setText(edited.text);
+  setSelection(edited.anchor, edited.cursor - edited.anchor);
+}
+
+// Passes the typed text through the key filter in one call, with the
+// field's text and selection, and makes what it gives one edit: inserting
+// and deleting character by character would lay the whole field out again
+// for each one.
 void NumberField::InsertTyped(const QString& typed) {
-  const std::u16string kept = core::FilterNumericText(ToCore(typed), ToCore(text()), separator_);
-  std::u16string_view rest(kept);
-  while (!rest.empty()) {
-    const std::size_t backspaceAt = rest.find(u'\b');
-    if (const std::u16string_view run = rest.substr(0, backspaceAt); !run.empty()) {
-      insert(FromCore(run));
-    }
-    if (backspaceAt == std::u16string_view::npos) break;
-    backspace();
-    rest.remove_prefix(backspaceAt + 1);
-  }
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int to = hasSelectedText() ? selectionEnd() : cursorPosition();
+  const std::optional<core::FieldEdit> edit = core::TypeNumericText(
+      ToCore(typed), {ToCore(text()), static_cast<std::size_t>(from), static_cast<std::size_t>(to)},
+      separator_);
+  if (!edit || (edit->from == edit->to && edit->text.empty())) return;
+  setSelection(static_cast<int>(edit->from), static_cast<int>(edit->to - edit->from));
+  insert(FromCore(edit->text));
 }
 
 void NumberField::PasteText() {

@@ -8,6 +8,8 @@
 // as is pasted into it.
 
 #include <QLineEdit>
+#include <QString>
+#include <optional>
 
 class NumberField : public QLineEdit {
   Q_OBJECT
@@ -28,7 +30,19 @@ class NumberField : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  // The field's text and selection: the selection from anchor to cursor.
+  struct Edited {
+    QString text;
+    int anchor = 0;
+    int cursor = 0;
+  };
+  Edited Current() const;
+  void Restore(const Edited& edited);
   void InsertTyped(const QString& typed);
 
   char16_t separator_ = u'.';
+  // What the field held when the input method began to compose: the field
+  // hides its selection while a composition is shown, and the commit is
+  // typed into the field as it was.
+  std::optional<Edited> beforeComposing_;
 };

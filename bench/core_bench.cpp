@@ -106,12 +106,14 @@ std::u16string CommittedDigits(std::int64_t length) {
   return text;
 }
 
-void BM_FilterNumericText(benchmark::State& state) {
+void BM_TypeNumericText(benchmark::State& state) {
   const std::u16string committed = CommittedDigits(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(core::FilterNumericText(committed, u"12", u','));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core::TypeNumericText(committed, {u"12", 2, 2}, u','));
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_FilterNumericText)->Arg(2000)->Arg(20000)->Arg(60000);
+BENCHMARK(BM_TypeNumericText)->Arg(2000)->Arg(20000)->Arg(60000);
 
 void BM_FilterKeyByKey(benchmark::State& state) {
   const std::u16string committed = CommittedDigits(state.range(0));

@@ -28,14 +28,11 @@ const fields = [byId('editA'), byId('editB'), byId('editC')];
 const labels = [byId('copLabel'), byId('opLabel'), byId('xopLabel')];
 const calculateButton = byId('calculateButton');
 
-// Deletes the selection, or the character before the cursor, as Backspace.
-function deleteBackward(field) {
-  let start = field.selectionStart;
-  const end = field.selectionEnd;
-  if (start === end && start > 0) {
-    start -= /[\uDC00-\uDFFF]/.test(field.value[start - 1]) && /[\uD800-\uDBFF]/.test(field.value[start - 2] ?? '') ? 2 : 1;
-  }
-  field.setRangeText('', start, end, 'end');
+// Without the core's module the calculator cannot work: its fields and
+// button stay refused, and the window says why, for the next load to try
+// again.
+export function refuseCalculator() {
+  byId('coreFailure').hidden = false;
 }
 
 export function setupCalculator(core) {
@@ -47,26 +44,26 @@ export function setupCalculator(core) {
     knownSeparator = null;
   });
 
-  // Typed and composed text goes through the key filter whole, as typed
-  // keys; pasting, dropping and deleting are the field's own and the
-  // calculation reports what it cannot read. What the filter keeps goes in
-  // as one edit, a backspace among it deleting as the key does. Enter in a
-  // field does nothing: the button is no default button.
+  // Typed and composed text goes through the key filter whole, with the
+  // field's text and selection, and the field becomes what typing it key by
+  // key would make it, a backspace among it deleting as the key does, in
+  // one edit; pasting, dropping and deleting are the field's own and the
+  // calculation reports what it cannot read. Enter in a field does nothing:
+  // the button is no default button.
   // A filter that fails must not lose what was typed: the field takes the
   // whole text unfiltered, as it takes a paste (the calculation reports what
   // it cannot read), and the failure still reaches the console.
   const insertTyped = (field, text) => {
-    let runs;
+    let edit;
     try {
-      runs = core.filterText(text, field.value, separator()).split('\b');
+      edit = core.typeText(text, field.value, field.selectionStart, field.selectionEnd, separator());
     } catch (error) {
       field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
       throw error;
     }
-    runs.forEach((run, i) => {
-      if (i > 0) deleteBackward(field);
-      if (run) field.setRangeText(run, field.selectionStart, field.selectionEnd, 'end');
-    });
+    if (edit !== null && (edit.from !== edit.to || edit.text !== '')) {
+      field.setRangeText(edit.text, edit.from, edit.to, 'end');
+    }
   };
   for (const field of fields) {
     // Text without a key (an on-screen keyboard's word, a correction) too.

@@ -11,16 +11,40 @@ const wasiImports = {
   fd_write: () => kBadFileDescriptor,
 };
 
+// The module from the host. It compiles while it downloads where the host
+// sends it as application/wasm; browsers refuse to compile a download of
+// any other type (application/octet-stream, text/plain, application/wasm
+// with parameters, as many static hosts and CDNs send it), and then the
+// bytes are compiled once they are all there. Fails when there is no module
+// to be had: no answer, an error status, or bytes that are not the module.
+async function compileFromHost(url, cache) {
+  const response = await fetch(url, { cache });
+  if (!response.ok) throw new Error(`the core's module ${url} answered ${response.status}`);
+  try {
+    return await WebAssembly.compileStreaming(response.clone());
+  } catch (error) {
+    if (!(error instanceof TypeError)) throw error;
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+
 // In the page, the module compiles while it downloads, from the moment this
 // script arrives: the page loads it on its own (async), ahead of its main
-// script, which waits for the style sheet and the parser.
-const compiling =
-  globalThis.document === undefined
-    ? null
-    : WebAssembly.compileStreaming(fetch(new URL('kasterby_core.wasm', import.meta.url)));
+// script, which waits for the style sheet and the parser. A module that
+// cannot be compiled is asked for once more past the HTTP cache, which may
+// hold a download cut short.
+const compiling = (() => {
+  if (globalThis.document === undefined) return null;
+  const url = new URL('kasterby_core.wasm', import.meta.url);
+  const first = compileFromHost(url, 'default');
+  // Known to the page's script when it awaits this; not an unhandled failure meanwhile.
+  const retried = first.catch(() => compileFromHost(url, 'reload'));
+  retried.catch(() => {});
+  return retried;
+})();
 
 // From the module's bytes, or (in the page, with no bytes) from the download
-// started above.
+// started above; fails when the page cannot have the module.
 export async function loadCore(bytes) {
   const imports = { wasi_snapshot_preview1: wasiImports };
   const module = bytes === undefined ? await compiling : await WebAssembly.compile(bytes);
@@ -87,14 +111,16 @@ export async function loadCore(bytes) {
       core.kl_bare_texts();
       return readOutput().split('\n');
     },
-    // What a field with that text receives of a text that arrives in one
-    // piece (a key, an input method's commit): the characters the key
-    // filter keeps, in order, backspaces among them. One call of the core,
-    // the field's text handed over once.
-    filterText(text, fieldText, separator) {
+    // What a field becomes when a text arrives in one piece (a key, an
+    // input method's commit), as typing its characters one at a time would
+    // make it: { from, to, text }, the units [from, to) of its text giving
+    // way to text and the cursor after it, or null when nothing is kept and
+    // the field stays as it is. One call of the core, the field's text
+    // handed over once.
+    typeText(text, fieldText, selectionStart, selectionEnd, separator) {
       writeInput(fieldText + text);
-      core.kl_filter_text(fieldText.length, code(separator));
-      return readOutput();
+      if (!core.kl_type_text(fieldText.length, selectionStart, selectionEnd, code(separator))) return null;
+      return { from: core.kl_edit_from(), to: core.kl_edit_to(), text: readOutput() };
     },
     // For the vectors: { bits: 20 hex digits } or { error: message }.
     parseBits(text, separator) {

@@ -8,8 +8,11 @@
 // hashes and fetches again what is missing or damaged, and looks for a new
 // release (web/worker-registration.js), which is downloaded and checked
 // before it takes over. The files of older releases stay until every open
-// page is one this worker opened. Only the page's own files pass through
-// here; nothing typed is ever stored.
+// page is one this worker opened. The worker answers only for its
+// releases' files (its own list and the files it keeps) and the page's
+// entry: any other request in its scope (another app on the same origin,
+// whatever its names look like) goes to the network untouched. Nothing
+// typed is ever stored.
 
 // Each file of the release with the first digits of its SHA-256, written by
 // the build.
@@ -31,6 +34,42 @@ const keyOf = (path) => urlOf(path === kEntry ? `${kEntry}?${kRelease[kEntry]}` 
 // The hash a file must have: listed, or carried in its name (an older
 // release's file that a page it opened still asks for).
 const hashFor = (path) => (Object.hasOwn(kRelease, path) ? kRelease[path] : /\.([0-9a-f]{16})\.\w+$/.exec(path)?.[1]);
+// A release's file without the hash in its name: "pictures/a.jpg".
+const plain = (path) => path.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, '');
+const ownPlainNames = new Set(Object.keys(kRelease).map(plain));
+
+// The addresses of the files this worker keeps, of every release it holds
+// (and of the caches of the workers before files were named after their
+// content): read from Cache Storage when the worker starts, then followed
+// as it keeps and drops files. The fetch handler must decide at once
+// whether a request is its own, so it looks here rather than in the cache.
+let keptUrls = null;
+const ownCaches = async () => (await caches.keys()).filter((name) => name.startsWith(kPrefix));
+const readingKept = (async () => {
+  const urls = new Set();
+  for (const name of await ownCaches()) {
+    for (const request of await (await caches.open(name)).keys()) urls.add(request.url);
+  }
+  keptUrls = urls;
+})().catch(() => {
+  keptUrls = new Set();
+});
+async function keep(cache, url, response) {
+  await cache.put(url, response);
+  await readingKept;
+  keptUrls.add(url);
+}
+// The kept copy of a file, from this worker's caches only: its own first,
+// those of the workers before files were named after their content after.
+async function keptCopy(url) {
+  const copy = await (await caches.open(kFiles)).match(url);
+  if (copy) return copy;
+  for (const name of await ownCaches()) {
+    const older = name === kFiles ? undefined : await (await caches.open(name)).match(url);
+    if (older) return older;
+  }
+  return undefined;
+}
 // Pages this worker opened with its release, and those of them that have
 // not asked for a file yet.
 const ownPages = new Set();
@@ -60,7 +99,7 @@ async function checked(cache, path) {
   headers.delete('Content-Encoding');
   headers.delete('Content-Length');
   const copy = new Response(bytes, { headers });
-  await cache.put(keyOf(path), copy.clone());
+  await keep(cache, keyOf(path), copy.clone());
   return copy;
 }
 
@@ -89,13 +128,18 @@ async function dropOthers() {
   const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
   const { installing, waiting } = self.registration;
   if (installing || waiting || !pages.every((page) => ownPages.has(page.id))) return;
-  for (const name of await caches.keys()) {
-    if (name.startsWith(kPrefix) && name !== kFiles) await caches.delete(name);
+  await readingKept;
+  for (const name of await ownCaches()) {
+    if (name === kFiles) continue;
+    for (const request of await (await caches.open(name)).keys()) keptUrls.delete(request.url);
+    await caches.delete(name);
   }
   const cache = await caches.open(kFiles);
   const wanted = new Set(Object.keys(kRelease).map(keyOf));
   for (const request of await cache.keys()) {
-    if (!wanted.has(request.url)) await cache.delete(request);
+    if (wanted.has(request.url)) continue;
+    await cache.delete(request);
+    keptUrls.delete(request.url);
   }
 }
 
@@ -117,17 +161,30 @@ async function openPage(event) {
   return fresh ?? (await cache.match(keyOf(kEntry))) ?? Response.error();
 }
 
-// A file from any kept copy (pages of the worker before files were named
-// after their content included), else from the server, checked when its
-// hash is known.
+// A file of a release this worker holds, from its kept copy, else from the
+// server, checked when its hash is known.
 async function openFile(event, path) {
   // The first file a page this worker opened asks for: the page it replaced
   // (a reload) is gone by now.
   if (opening.delete(event.clientId)) event.waitUntil(dropOthers());
-  const kept = await caches.match(keyOf(path));
+  const url = keyOf(path);
+  const kept = await keptCopy(url);
   if (kept) return kept;
+  await readingKept;
+  // Asked for while the worker was reading what it keeps, and none of it.
+  if (!Object.hasOwn(kRelease, path) && !keptUrls.has(url)) return fetch(event.request);
   if (hashFor(path) === undefined) return fetch(event.request);
   return (await checked(await caches.open(kFiles), path).catch(() => null)) ?? Response.error();
+}
+
+// Whether a file is one of this worker's releases': in its list or kept.
+// Until the worker has read what it keeps (just after it starts), a file
+// named as one of its own files of another release may be, and is looked
+// up; any other name is not its own.
+function isOwnFile(path) {
+  if (Object.hasOwn(kRelease, path)) return true;
+  if (keptUrls !== null) return keptUrls.has(keyOf(path));
+  return ownPlainNames.has(plain(path));
 }
 
 self.addEventListener('fetch', (event) => {
@@ -139,6 +196,9 @@ self.addEventListener('fetch', (event) => {
   } catch {
     return;
   }
-  if (request.mode !== 'navigate') event.respondWith(openFile(event, path));
-  else if (path === '' || path === kEntry) event.respondWith(openPage(event));
+  if (request.mode !== 'navigate') {
+    if (isOwnFile(path)) event.respondWith(openFile(event, path));
+  } else if (path === '' || path === kEntry) {
+    event.respondWith(openPage(event));
+  }
 });

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
 
 #include "captured_error_box.h"
 #include "mpfr_oracle.h"
@@ -432,9 +434,20 @@ class CalculatorWindowTest : public QObject {
     QTest::newRow("blanks and letters dropped") << "7"
                                                 << "a b\u00A0"
                                                 << "7";
-    QTest::newRow("digits of another script dropped") << ""
-                                                      << "\u0661\u0662"
-                                                      << "";
+    QTest::newRow("digits of another script dropped")
+        << ""
+        << "\u0661\u0662"
+        << "";  // A backspace takes the character before it back, the separator too,
+    // as the key does: the field then takes a separator again.
+    QTest::newRow("separator deleted, then typed again") << "1,5"
+                                                         << "\b\b,7"
+                                                         << "1,7";
+    QTest::newRow("backspace over the separator, then a comma") << "1,"
+                                                                << "\b,"
+                                                                << "1,";
+    QTest::newRow("comma, backspace, comma") << "1"
+                                             << ",\b,"
+                                             << "1,";
   }
   void composedTextIsFilteredAsTyped() {
     QFETCH(QString, start);
@@ -452,6 +465,122 @@ class CalculatorWindowTest : public QObject {
     QApplication::sendEvent(edit, &commit);
     QCOMPARE(edit->text(), kept);
     QCOMPARE(edit->cursorPosition(), kept.size());
+  }
+
+  // A commit gives the field what typing its characters one key at a time
+  // gives, backspaces among them, from any text, cursor and selection,
+  // composed first or not: one field takes the keys, another the commit.
+  void aCommitTypesAsItsKeys() {
+    constexpr std::uint64_t kSeed = 0x6b65'7973'0037ULL;
+    constexpr int kCases = 20000;
+    qInfo("seed %llu, %d cases", static_cast<unsigned long long>(kSeed), kCases);
+    const QString alphabet = QStringLiteral("0123456789,.\b\b\ba\u0431E-\r\t\x16\x1b\u066b ");
+    std::mt19937_64 random(kSeed);
+    const auto below = [&](qsizetype bound) {
+      return std::uniform_int_distribution<qsizetype>(0, bound - 1)(random);
+    };
+    const auto text = [&](qsizetype longest) {
+      QString made;
+      for (qsizetype length = below(longest + 1); length > 0; --length) {
+        made += alphabet[below(alphabet.size())];
+      }
+      return made;
+    };
+    // Control characters as \xNN, to read in the message.
+    const auto visible = [](const QString& raw) {
+      QString made;
+      for (const QChar unit : raw) {
+        made += unit.unicode() < 0x20
+                    ? QStringLiteral("\\x%1").arg(int(unit.unicode()), 2, 16, QChar(u'0'))
+                    : QString(unit);
+      }
+      return made;
+    };
+    const auto shown = [&](const QLineEdit* edit) {
+      return QStringList{edit->text(), QString::number(edit->cursorPosition()),
+                         QString::number(edit->selectionStart()), edit->selectedText()};
+    };
+    QLineEdit* const keys = Edit(1);
+    QLineEdit* const commits = Edit(2);
+    const char16_t separators[] = {u',', u'.', u'\u066b'};
+    for (int i = 0; i < kCases; ++i) {
+      windows.calculator->SetDecimalSeparator(separators[i % 3]);
+      const QString start = text(6);
+      const QString committed = text(12);
+      const qsizetype anchor = below(start.size() + 1);
+      const qsizetype cursor = below(3) == 0 ? anchor : below(start.size() + 1);
+      // A field that loses the focus loses its selection: each is set up
+      // once it has the focus.
+      const auto setUp = [&](QLineEdit* edit) {
+        edit->setFocus();
+        edit->setText(start);
+        if (cursor == anchor) {
+          edit->setCursorPosition(int(cursor));
+        } else {
+          edit->setSelection(int(anchor), int(cursor - anchor));
+        }
+      };
+      setUp(keys);
+      for (const QChar key : committed) {
+        if (key == u'\b') {
+          QTest::keyClick(keys, Qt::Key_Backspace);
+        } else {
+          QTest::sendKeyEvent(QTest::Click, keys, Qt::Key_unknown, QString(key), {});
+        }
+      }
+      const QStringList byKeys = shown(keys);
+      setUp(commits);
+      // Every other commit ends a composition that showed it first.
+      if (i % 2 == 1) {
+        QInputMethodEvent composing(committed, {});
+        QApplication::sendEvent(commits, &composing);
+      }
+      QInputMethodEvent commit;
+      commit.setCommitString(committed);
+      QApplication::sendEvent(commits, &commit);
+      QVERIFY2(shown(commits) == byKeys,
+               qPrintable(QStringLiteral("seed %1, case %2: field \"%3\", anchor %4, cursor %5, "
+                                         "commit \"%6\": keys give %7, the commit %8")
+                              .arg(kSeed)
+                              .arg(i)
+                              .arg(visible(start), QString::number(anchor), QString::number(cursor),
+                                   visible(committed), visible(byKeys.join(u'|')),
+                                   visible(shown(commits).join(u'|')))));
+    }
+  }
+
+  // A composition over a selection is committed as its keys would be
+  // typed over it: the selection goes only where a kept character replaces
+  // it, though the field hides it while the composition is shown.
+  void aCompositionOverASelectionTypesAsItsKeys_data() {
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("nothing kept") << "ab"
+                                  << "12,5"
+                                  << "2,";
+    QTest::newRow("a digit replaces the selection") << "7"
+                                                    << "175"
+                                                    << "";
+    QTest::newRow("a backspace deletes the selection") << "\b,"
+                                                       << "1,5"
+                                                       << "";
+  }
+  void aCompositionOverASelectionTypesAsItsKeys() {
+    QFETCH(QString, committed);
+    QFETCH(QString, kept);
+    QFETCH(QString, selected);
+    QLineEdit* edit = Edit(1);
+    edit->setFocus();
+    edit->setText(QStringLiteral("12,5"));
+    edit->setSelection(1, 2);
+    QInputMethodEvent composing(committed, {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->selectedText(), selected);
   }
 
   // An input method that replaces text around the cursor (a correction)

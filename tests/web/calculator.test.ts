@@ -122,7 +122,7 @@ test.describe('a key filter that throws', () => {
       if (!source.includes(exports)) throw new Error("core.js no longer takes the module's exports in one line");
       const failing = `const core = Object.fromEntries(Object.entries(instance.exports).map(([name, value]) => [
         name,
-        name.startsWith('kl_filter')
+        name === 'kl_type_text'
           ? (...args) => { if (globalThis.failFilter) throw new RangeError('the filter failed'); return value(...args); }
           : value,
       ]));`;
@@ -258,6 +258,114 @@ test.describe('text that arrives in one piece', () => {
       expect(callsFor[1].kl_input).toBe(1);
       // As many calls for 901 characters as for 7.
       expect(callsFor[1]).toEqual(callsFor[0]);
+    });
+  }
+});
+
+// The field as a user sees it: its text and its selection.
+async function fieldState(page: Page, selector: string): Promise<[string, number, number]> {
+  return page.$eval(selector, (field: HTMLInputElement) => [field.value, field.selectionStart!, field.selectionEnd!]);
+}
+
+// Gives the field the text and the selection [anchor, cursor), the focus in it.
+async function setField(page: Page, selector: string, text: string, anchor: number, cursor: number): Promise<void> {
+  await page.focus(selector);
+  await page.$eval(
+    selector,
+    (field: HTMLInputElement, [text, anchor, cursor]) => {
+      field.value = text as string;
+      const [start, end] = [Math.min(+anchor, +cursor), Math.max(+anchor, +cursor)];
+      field.setSelectionRange(start, end, +cursor < +anchor ? 'backward' : 'forward');
+    },
+    [text, anchor, cursor] as const,
+  );
+}
+
+// Types the text key by key: Backspace as the key, the characters a key
+// gives by that key (Enter for a carriage return), the others one at a time
+// as the keyboard's typed characters.
+async function typeKeys(page: Page, text: string): Promise<void> {
+  for (const character of text) {
+    if (character === '\b') await page.keyboard.press('Backspace');
+    else if (character === '\r') await page.keyboard.press('Enter');
+    else if (/^[0-9a-zA-Z,. -]$/.test(character)) await page.keyboard.press(character);
+    else await page.keyboard.insertText(character);
+  }
+}
+
+// A commit, one piece of text that may hold backspaces, makes the field
+// what typing its characters one key at a time makes it, from any text,
+// cursor and selection, composed first or not: one field takes the keys,
+// another the commit.
+test.describe('a commit with backspaces', () => {
+  const visible = (text: string) => JSON.stringify(text);
+  for (const [locale, separator] of [['ru-RU', ','], ['en-US', '.']] as const) {
+    test.describe(`in ${locale}`, () => {
+      test.use({ locale });
+
+      test('gives the named cases what the keys give', async ({ page }) => {
+        const cases: [string, string, string][] = [
+          // [field, cursor at its end; commit; the field after]
+          ['1,5', '\b\b,7', '1,7'],
+          ['1,', '\b,', '1,'],
+          ['1', ',\b,', '1,'],
+        ];
+        for (const [start, committed, after] of cases) {
+          const [field, expected] = [start, after].map((text) => text.replaceAll(',', separator));
+          await setField(page, '#editA', field, field.length, field.length);
+          await typeKeys(page, committed);
+          await setField(page, '#editB', field, field.length, field.length);
+          await page.keyboard.insertText(committed);
+          const shown = [await fieldState(page, '#editA'), await fieldState(page, '#editB')];
+          const want: [string, number, number] = [expected, expected.length, expected.length];
+          expect(shown, `${visible(field)} + ${visible(committed)}`).toEqual([want, want]);
+        }
+      });
+
+      test('gives what the keys give on random texts', async ({ page }) => {
+        const seed = locale === 'ru-RU' ? 0x37c0ffee : 0x37beef01;
+        const cases = 250;
+        console.log(`${locale}: seed ${seed}, ${cases} cases`);
+        // mulberry32: small, seeded, the same on every run.
+        let state = seed;
+        const random = () => {
+          state = (state + 0x6d2b79f5) | 0;
+          let t = Math.imul(state ^ (state >>> 15), 1 | state);
+          t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+          return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+        };
+        const below = (bound: number) => Math.floor(random() * bound);
+        const keys = '0123456789,.\b\b\baбE- \r\t\x16\x1b\u066b';
+        // A field's value holds no line breaks and no backspace a key could type.
+        const fieldCharacters = keys.replace(/[\b\r]/g, '');
+        const text = (alphabet: string, longest: number) =>
+          Array.from({ length: below(longest + 1) }, () => alphabet[below(alphabet.length)]).join('');
+        const session = await page.context().newCDPSession(page);
+        for (let i = 0; i < cases; ++i) {
+          const start = text(fieldCharacters, 6);
+          const committed = text(keys, 12);
+          const anchor = below(start.length + 1);
+          const cursor = below(3) === 0 ? anchor : below(start.length + 1);
+          await setField(page, '#editA', start, anchor, cursor);
+          await typeKeys(page, committed);
+          await setField(page, '#editB', start, anchor, cursor);
+          // Every other commit ends a composition that showed it first (an
+          // empty one is none: Chromium's would delete the selection).
+          if (i % 2 === 1 && committed !== '') {
+            await session.send('Input.imeSetComposition', {
+              text: committed,
+              selectionStart: committed.length,
+              selectionEnd: committed.length,
+            });
+          }
+          await page.keyboard.insertText(committed);
+          const [byKeys, byCommit] = [await fieldState(page, '#editA'), await fieldState(page, '#editB')];
+          expect(
+            byCommit,
+            `seed ${seed}, case ${i}: field ${visible(start)}, anchor ${anchor}, cursor ${cursor}, commit ${visible(committed)}`,
+          ).toEqual(byKeys);
+        }
+      });
     });
   }
 });

@@ -1,7 +1,8 @@
 // A static host for the update and dead-network tests: serves one directory
 // with the caching headers of a chosen policy, switches to another directory
 // at once (a deployment), can stop answering while still accepting
-// connections, and logs the paths asked for.
+// connections, can answer some paths its own way (another type, an error,
+// other bytes), and logs the paths asked for.
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { Socket } from 'node:net';
 import { readFileSync, statSync } from 'node:fs';
@@ -22,6 +23,16 @@ const kTypes: Record<string, string> = {
   '.jpg': 'image/jpeg',
 };
 
+// Answers a request for a file of the served directory its own way: its
+// bytes (null where there is no such file) and the headers the host would
+// send with them.
+export type Answer = (
+  file: Buffer | null,
+  headers: Record<string, string>,
+  response: ServerResponse,
+  request: IncomingMessage,
+) => void;
+
 export interface StaticHost {
   url: string;
   // Paths asked for, in order.
@@ -32,6 +43,8 @@ export interface StaticHost {
   // Never answers requests for this path (a look for a new worker that
   // stalls), logging them still.
   stall(path: string): void;
+  // Answers the paths that match its own way from now on; null: as a host does.
+  answer(paths: RegExp, answer: Answer | null): void;
   stop(): Promise<void>;
 }
 
@@ -39,6 +52,7 @@ export async function startHost(root: string, policy: CachePolicy): Promise<Stat
   let served = root;
   let hanging = false;
   const stalled = new Set<string>();
+  const answers = new Map<string, [RegExp, Answer]>();
   const requests: string[] = [];
   const sockets = new Set<Socket>();
 
@@ -47,19 +61,25 @@ export async function startHost(root: string, policy: CachePolicy): Promise<Stat
     requests.push(path);
     if (hanging || stalled.has(path)) return;
     const file = join(served, path.endsWith('/') ? `${path}index.html` : path);
-    let modified: Date;
+    let modified: Date | null = null;
     try {
       modified = statSync(file).mtime;
+      modified.setMilliseconds(0);
     } catch {
+      modified = null;
+    }
+    const headers: Record<string, string> = { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' };
+    if (modified) headers['Last-Modified'] = modified.toUTCString();
+    if (policy !== 'Last-Modified only') headers['Cache-Control'] = policy;
+    const own = [...answers.values()].find(([paths]) => paths.test(path));
+    if (own) {
+      own[1](modified ? readFileSync(file) : null, headers, response, request);
+      return;
+    }
+    if (!modified) {
       response.writeHead(404).end();
       return;
     }
-    modified.setMilliseconds(0);
-    const headers: Record<string, string> = {
-      'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
-      'Last-Modified': modified.toUTCString(),
-    };
-    if (policy !== 'Last-Modified only') headers['Cache-Control'] = policy;
     const since = request.headers['if-modified-since'];
     if (since && Date.parse(since) >= modified.getTime()) {
       response.writeHead(304, headers).end();
@@ -87,6 +107,10 @@ export async function startHost(root: string, policy: CachePolicy): Promise<Stat
     },
     stall: (path) => {
       stalled.add(path);
+    },
+    answer: (paths, answer) => {
+      if (answer) answers.set(paths.source, [paths, answer]);
+      else answers.delete(paths.source);
     },
     stop: () =>
       new Promise((resolve) => {

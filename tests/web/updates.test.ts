@@ -3,9 +3,12 @@
 // caught half way through its deployment is not taken, a page keeps its own
 // release's files when a new release takes over, a kept copy that lost a file
 // or all of them is made whole again on the next online visit, and a host
-// that accepts connections but never answers costs nothing.
+// that accepts connections but never answers costs nothing. Another app on
+// the same origin, whose files are named by hashes too, keeps working beside
+// the worker through all of it.
 import { createHash } from 'node:crypto';
-import { rmSync } from 'node:fs';
+import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { BrowserContext, Page } from '@playwright/test';
 import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { belongs, makeReleases, plain, type Deployed, type Release } from './releases';
@@ -357,4 +360,80 @@ test.describe('a kept copy', () => {
       await host.stop();
     }
   });
+});
+
+// Another app beside the calculator at the origin's root, its files named by
+// 16 hex digits that are not their content's SHA-256, as many builds name
+// them: its page marks itself ready once its script ran and its style sheet
+// applied.
+const kOtherFiles: Record<string, string> = {
+  'other/index.html':
+    '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Other</title>' +
+    '<link rel="stylesheet" href="main.5f3a9c0d1e2b4a67.css"><script src="lib.0123456789abcdef.js" defer></script>' +
+    '</head><body><p id="other">other app</p></body></html>',
+  'other/main.5f3a9c0d1e2b4a67.css': '#other { color: rgb(1, 2, 3); }\n',
+  'other/lib.0123456789abcdef.js':
+    "document.documentElement.dataset.other = getComputedStyle(document.getElementById('other')).color;\n",
+};
+
+function withOtherApp(root: string, into: string): string {
+  cpSync(root, into, { recursive: true, preserveTimestamps: true });
+  mkdirSync(join(into, 'other'), { recursive: true });
+  for (const [path, text] of Object.entries(kOtherFiles)) writeFileSync(join(into, path), text);
+  return into;
+}
+
+// The other app opens in a page of its own, its files from its host and
+// none from the calculator's worker.
+async function otherAppWorks(context: BrowserContext, host: StaticHost, when: string): Promise<void> {
+  const page = await context.newPage();
+  const failed: string[] = [];
+  const fromWorker: string[] = [];
+  page.on('requestfailed', (request) => failed.push(`${request.url()} ${request.failure()?.errorText}`));
+  // Chromium marks a navigation that had to start a stopped worker as
+  // answered by it even when the worker let it through; that the page came
+  // from the host is in the host's log.
+  page.on('response', (response) => {
+    if (response.fromServiceWorker() && !response.request().isNavigationRequest()) fromWorker.push(response.url());
+  });
+  const since = host.requests.length;
+  await page.goto(`${host.url}other/`);
+  await expect
+    .poll(() => page.evaluate(() => document.documentElement.dataset.other ?? null), { message: when })
+    .toBe('rgb(1, 2, 3)');
+  expect(failed, when).toEqual([]);
+  expect(fromWorker, when).toEqual([]);
+  expect(host.requests.slice(since), when).toEqual(
+    expect.arrayContaining(['/other/', '/other/main.5f3a9c0d1e2b4a67.css', '/other/lib.0123456789abcdef.js']),
+  );
+  await page.close();
+}
+
+test('another app on the origin keeps working after visits, updates and repairs', async ({ context }) => {
+  const first2 = withOtherApp(first.root, join(workDirectory, 'beside-1'));
+  const second2 = withOtherApp(second.root, join(workDirectory, 'beside-2'));
+  const host = await startHost(first2, 'no-cache');
+  try {
+    await otherAppWorks(context, host, 'before the calculator was visited');
+    await firstVisit(context, host);
+    await otherAppWorks(context, host, 'after a visit');
+    host.deploy(second2);
+    const page = await context.newPage();
+    const shown = [await load(page, host, () => page.goto(host.url)), await load(page, host, () => page.reload())];
+    expect(shown.at(-1)).toBe('2');
+    await otherAppWorks(context, host, 'after an update');
+    await damageKept(page, appScript, 'deleted');
+    await page.reload();
+    await expect.poll(() => unkept(page, second.release), { timeout: 10_000 }).toEqual([]);
+    await otherAppWorks(context, host, 'after a repair');
+    // The worker, stopped and started again, keeps to its own files from
+    // its first request on.
+    const session = await context.newCDPSession(page);
+    await session.send('ServiceWorker.enable');
+    await session.send('ServiceWorker.stopAllWorkers');
+    await otherAppWorks(context, host, 'after the worker started again');
+    await works(page);
+  } finally {
+    await host.stop();
+  }
 });

@@ -27,6 +27,9 @@ std::u16string output;
 std::int32_t quotedStart = -1;
 std::uint32_t quotedLength = 0;
 std::uint32_t quotedFrom = 0;
+// The units of a field's text that the last kl_type_text replaced.
+std::uint32_t editFrom = 0;
+std::uint32_t editTo = 0;
 
 std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -150,18 +153,33 @@ __attribute__((export_name("kl_filter_key"))) std::int32_t kl_filter_key(std::ui
   return typed ? static_cast<std::int32_t>(*typed) : -1;
 }
 
-// What a field receives of a text that arrives in one piece (an input
-// method's commit, inserted text): the input holds the field's text, its
-// first `fieldLength` units, and then the arriving text. The kept characters
-// (backspaces among them) go to the output; returns their count.
-__attribute__((export_name("kl_filter_text"))) std::uint32_t kl_filter_text(
-    std::uint32_t fieldLength, std::uint32_t separator) {
+// What a field becomes when a text arrives in one piece (an input method's
+// commit, inserted text), as typing its characters one at a time would
+// make it: the input holds the field's text, its first `fieldLength`
+// units, and then the arriving text; the field's selection is
+// [selectionStart, selectionEnd), both the cursor when nothing is selected.
+// Returns 1 when the field is edited: its units [kl_edit_from,
+// kl_edit_to) give way to the output, the cursor after it; 0 when nothing
+// was kept and the field stays as it is.
+__attribute__((export_name("kl_type_text"))) std::uint32_t kl_type_text(
+    std::uint32_t fieldLength, std::uint32_t selectionStart, std::uint32_t selectionEnd,
+    std::uint32_t separator) {
   const std::u16string_view texts(input);
   const std::size_t split = std::min<std::size_t>(fieldLength, texts.size());
-  output = core::FilterNumericText(texts.substr(split), texts.substr(0, split),
-                                   static_cast<char16_t>(separator));
-  return static_cast<std::uint32_t>(output.size());
+  const std::size_t end = std::min<std::size_t>(selectionEnd, split);
+  const std::size_t start = std::min<std::size_t>(selectionStart, end);
+  const std::optional<core::FieldEdit> edit = core::TypeNumericText(
+      texts.substr(split), {texts.substr(0, split), start, end}, static_cast<char16_t>(separator));
+  output.clear();
+  editFrom = editTo = 0;
+  if (!edit) return 0;
+  output = edit->text;
+  editFrom = static_cast<std::uint32_t>(edit->from);
+  editTo = static_cast<std::uint32_t>(edit->to);
+  return 1;
 }
+__attribute__((export_name("kl_edit_from"))) std::uint32_t kl_edit_from() { return editFrom; }
+__attribute__((export_name("kl_edit_to"))) std::uint32_t kl_edit_to() { return editTo; }
 
 // For the vectors check under Node: the reading of the input as 20 hex
 // digits of sign, biased exponent and significand (returns 0), or the
