@@ -14,9 +14,10 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame, centre,
-                         check, close_box_point, event_barrier, failures, find, frame_extents,
-                         outer_frame, poll, run, wait_for, windows_named, xdotool)
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame,
+                         centre, check, client_geometry, close_box_point, event_barrier, failures,
+                         find, frame_extents, outer_frame, poll, run, wait_for, windows_named,
+                         xdotool)
 
 BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
 
@@ -24,7 +25,10 @@ TABLES = sorted(glob.glob(os.path.join(BEHAVIOUR, "*.json")))
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
         "Escape": "Escape", "Backspace": "BackSpace", "F10": "F10", "Alt": "alt", "Up": "Up",
-        "Down": "Down", "Left": "Left", "Right": "Right", "1": "1", "2": "2", "Alt+F4": "alt+F4"}
+        "Down": "Down", "Left": "Left", "Right": "Right", "1": "1", "2": "2", "Alt+F4": "alt+F4",
+        "Home": "Home", "End": "End", "Shift+Home": "shift+Home", "Ctrl+A": "ctrl+a",
+        "Ctrl+C": "ctrl+c", "Ctrl+V": "ctrl+v", "Ctrl+X": "ctrl+x", "Shift+Insert": "shift+Insert",
+        "Ctrl+Insert": "ctrl+Insert", "Shift+Delete": "shift+Delete"}
 # The windows by the table's names and their captions.
 CAPTIONS = {"calculator": TITLE,
             "example": "Пример расчёта уровней Кастерби на недельном графике ФСК",
@@ -325,6 +329,37 @@ class Calculator:
             point = beside[0] if beside else (2, 2)
         click_at(*point)
 
+    def no_control_point(self, place):
+        """A point that hits no control: in the targets' group below its
+        labels, in the calculator's background right of that group or under
+        the data group left of the button, or the middle of a picture of the
+        help window or of a label of the about window, where their forms
+        put them."""
+        if place in ("Цели", "right of Цели"):
+            # The calculator's client, placed by C: C's place on the screen
+            # less its place in the form.
+            form = LAYOUT["calculator"]
+            rects = {item["name"]: item["rect"] for item in form["controls"]}
+            field = self.fields["C"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            left = field.x - rects["dataGroup"][0] - rects["editC"][0]
+            top = field.y - rects["dataGroup"][1] - rects["editC"][1]
+            group, label = rects["targetsGroup"], rects["xopLabel"]
+            if place == "Цели":
+                # Below the last label, half way to the group's bottom edge.
+                return (left + group[0] + label[0] + 5,
+                        top + (group[1] + label[1] + label[3] + group[1] + group[3]) // 2)
+            # Half way between the group's right edge and the window's.
+            return (left + (group[0] + group[2] + form["client"][0]) // 2,
+                    top + group[1] + group[3] // 2)
+        if place == "under Данные":
+            field = self.fields["C"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return field.x - 20, centre(self.button)[1]
+        window, control = NO_CONTROL_PLACES[place]
+        left, top, width, height = next(item["rect"] for item in LAYOUT[window]["controls"]
+                                        if item["name"] == control)
+        x, y = client_geometry(self.window(window))[:2]
+        return x + left + width // 2, y + top + height // 2
+
     def enter(self, field):
         """Clicks into the field and moves to the end of its text."""
         click(self.fields[field])
@@ -356,6 +391,8 @@ class Calculator:
             xdotool("key", KEYS[step["press"]])
         elif "click" in step and step["click"] in ERROR_BOX_PLACES:
             self.click_in_error_box(step["click"])
+        elif "click" in step and step["click"] in NO_CONTROL_PLACES:
+            click_at(*self.no_control_point(step["click"]))
         elif "click" in step:
             click(self.control(step["click"]))
         elif "clickCaption" in step:
@@ -416,6 +453,11 @@ def drawn_alike(drawn, reference):
 
 # The places of the error box a step clicks besides its OK.
 ERROR_BOX_PLACES = ("message", "icon", "caption", "beside the box")
+# The places a step clicks that hit no control: the calculator's, found
+# by its controls, and the other windows' by their forms' controls.
+NO_CONTROL_PLACES = {"Цели": None, "right of Цели": None, "under Данные": None,
+                     "help picture": ("help", "inputPicture"),
+                     "about label": ("about", "versionLabel")}
 
 
 def error_box_shown(box, shown, expected):

@@ -148,6 +148,39 @@ const boxPlaces: Record<BoxPlace, string | null> = {
   caption: '#errorCaption',
   'beside the box': null,
 };
+// The points a step clicks that hit no control, in the view: in the targets'
+// group below its labels, the calculator's background right of that group
+// and under the data group left of the button (where the phone's button runs
+// across the view, the gap under the group), the middle of a picture of the help window and of a
+// label of the about window.
+const noControlPlaces: Record<string, () => [number, number]> = {
+  Цели: () => {
+    const label = document.getElementById('xopLabel')!.getBoundingClientRect();
+    const group = document.getElementById('targetsGroup')!.getBoundingClientRect();
+    return [label.left + 5, (label.bottom + group.bottom) / 2];
+  },
+  'under Данные': () => {
+    const field = document.getElementById('editC')!.getBoundingClientRect();
+    const button = document.getElementById('calculateButton')!.getBoundingClientRect();
+    const group = document.getElementById('dataGroup')!.getBoundingClientRect();
+    return field.left - 20 < button.left
+      ? [field.left - 20, (button.top + button.bottom) / 2]
+      : [field.left - 20, group.bottom + 4];
+  },
+  'right of Цели': () => {
+    const group = document.getElementById('targetsGroup')!.getBoundingClientRect();
+    const client = document.querySelector('#calculator > .client')!.getBoundingClientRect();
+    return [(group.right + client.right) / 2, (group.top + group.bottom) / 2];
+  },
+  'help picture': () => {
+    const box = document.getElementById('inputPicture')!.getBoundingClientRect();
+    return [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+  },
+  'about label': () => {
+    const box = document.getElementById('versionLabel')!.getBoundingClientRect();
+    return [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+  },
+};
 // The table's key names in Playwright's, which every engine's page takes.
 const keys: Record<string, string> = {
   Tab: 'Tab',
@@ -164,6 +197,16 @@ const keys: Record<string, string> = {
   Right: 'ArrowRight',
   '1': '1',
   '2': '2',
+  Home: 'Home',
+  End: 'End',
+  'Shift+Home': 'Shift+Home',
+  'Ctrl+A': 'Control+A',
+  'Ctrl+C': 'Control+C',
+  'Ctrl+V': 'Control+V',
+  'Ctrl+X': 'Control+X',
+  'Shift+Insert': 'Shift+Insert',
+  'Ctrl+Insert': 'Control+Insert',
+  'Shift+Delete': 'Shift+Delete',
 };
 
 type Place = [number, number];
@@ -238,11 +281,15 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
 // The error box's message as drawn.
 const messagePixels = (page: EnginePage): Promise<Buffer> => page.screenshot('#errorMessage');
 
+// As on the desktop: the field's whole text selected from its end, and the
+// clipboard's put in its place with Shift+Insert (Ctrl+V does nothing in a
+// field).
 async function paste(page: EnginePage, into: Control, text: string): Promise<void> {
   await page.setClipboard(text);
   await page.click(selectors[into]);
-  await page.press('Control+A');
-  await page.press('Control+V');
+  await page.press('End');
+  await page.press('Shift+Home');
+  await page.press('Shift+Insert');
 }
 
 // The message as a calculator of its own draws it for that refused text
@@ -358,6 +405,8 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
   } else if (step.press) {
     if (!(step.press in keys)) throw new Error(`no such key in the table: ${step.press}`);
     await page.press(keys[step.press]);
+  } else if (step.click && step.click in noControlPlaces) {
+    await page.clickPoint(await page.evaluate(noControlPlaces[step.click]));
   } else if (step.click && step.click in boxPlaces) {
     const place = boxPlaces[step.click as BoxPlace];
     if (place) await page.click(place);
@@ -381,7 +430,8 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     await paste(page, step.into, step.paste.repeat(step.times ?? 1));
   } else if (step.clear) {
     await page.click(selectors[step.clear]);
-    await page.press('Control+A');
+    await page.press('End');
+    await page.press('Shift+Home');
     await page.press('Backspace');
   } else if (step.compose !== undefined && step.into) {
     // The engine's own composition: the page sees the composition events an
