@@ -221,6 +221,9 @@ function styleSheet(forms) {
     const window = `#${form.page}`;
     lines.push('', `/* ${form.file} */`);
     lines.push(`${window} { --client-width: ${form.client.width}px; --client-height: ${form.client.height}px; }`);
+    // For what other parts of the page size after the window (the error box
+    // after the calculator).
+    lines.push(`:root { --${form.page}-client-width: ${form.client.width}px; }`);
     lines.push(`${window} > .client { width: ${form.client.width}px; height: ${form.client.height}px; }`);
     if (form.background) lines.push(`${window} { --window-grey: ${form.background}; }`);
     for (const control of form.controls) lines.push(...controlRules(form, control));

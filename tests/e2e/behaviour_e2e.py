@@ -228,6 +228,10 @@ class Calculator:
                 label = self.message_label(box)
                 actual["errorBox"] = {"caption": box.name,
                                       "message": label.name if label else None}
+                if "asWideAsCalculator" in (expected["errorBox"] or {}):
+                    actual["errorBox"]["asWideAsCalculator"] = (
+                        client_geometry(self.box_window())[2] >=
+                        client_geometry(self.calculator_window)[2])
                 actual["errorBox"] = error_box_shown(box, actual["errorBox"],
                                                      expected["errorBox"] or {})
         if "clipped" in expected:
@@ -306,6 +310,11 @@ class Calculator:
             last = place
         self.places[name] = last
 
+    def box_window(self):
+        """The error box's window: the other one under the program's title."""
+        return wait_for(lambda: [w for w in windows_named(TITLE) if w != self.calculator_window],
+                        "the box window", 5)[0]
+
     def click_in_error_box(self, place):
         """Clicks the box's message, its icon, its caption (the frame's title
         bar) or the calculator window beside it, or the screen where the box
@@ -316,8 +325,7 @@ class Calculator:
                 pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
             click(labels[0] if place == "icon" else labels[-1])
             return
-        window = wait_for(lambda: [w for w in windows_named(TITLE)
-                                   if w != self.calculator_window], "the box window", 5)[0]
+        window = self.box_window()
         x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
         if place == "caption":
             point = (x + width // 2, y + frame_extents(window)[2] // 2)

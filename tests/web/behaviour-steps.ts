@@ -15,6 +15,7 @@ interface ErrorBoxShown {
   caption?: string;
   message?: string;
   scrolls?: boolean;
+  asWideAsCalculator?: boolean;
   drawnAsRefused?: string;
 }
 export interface Expectation {
@@ -253,6 +254,8 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
               caption: document.getElementById('errorCaption')!.textContent!,
               message: view.textContent!,
               scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
+              asWideAsCalculator:
+                box.getBoundingClientRect().width >= document.getElementById('calculator')!.getBoundingClientRect().width,
             }
           : null,
         // A label cut at its group's edge, with its whole text as its tooltip.
