@@ -134,7 +134,7 @@ function readForm(form) {
     for (const each of childrenNamed(widget, 'widget')) {
       const font = { ...inherited, ...Object.fromEntries(Object.entries(fontOf(each) ?? {}).filter(([, v]) => v !== undefined)) };
       const control = { name: each.attributes.name, kind: each.attributes.class, widget: each, parent, font };
-      if (control.kind === 'QMenuBar' || control.kind === 'QMenu') {
+      if (control.kind === 'QMenuBar' || control.kind === 'QMenu' || control.kind === 'DropDownMenu') {
         visit(each, parent, font);
       } else if (control.kind === 'QWidget') {
         // The main window's central widget: its client area.

@@ -147,6 +147,17 @@ class Calculator:
     def drop_down(self):
         return any(self.menu_item(name) is not None for name in DROP_DOWN_ITEMS)
 
+    def drop_down_edge(self):
+        """The edge of "Помощь" the open drop-down lines up with, below the
+        item: left, right, or where it is."""
+        item = self.menu_item("Помощь").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        first = self.menu_item(DROP_DOWN_ITEMS[0])
+        if first is None:
+            return "closed"
+        menu = first.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return drop_down_edge((item.x, item.y, item.width, item.height),
+                              (menu.x, menu.y, menu.width, menu.height))
+
     def bar_layout(self):
         """The bar's items from the left, and the edge they start from."""
         items = sorted(((self.menu_item(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
@@ -209,6 +220,8 @@ class Calculator:
             actual["focus"] = self.focus()
         if "dropDown" in expected:
             actual["dropDown"] = self.drop_down()
+        if "dropDownEdge" in expected:
+            actual["dropDownEdge"] = self.drop_down_edge()
         if "windows" in expected:
             windows = self.windows()
             actual["windows"] = {name: windows[name][1] if name in windows else "hidden"
@@ -447,6 +460,18 @@ class Calculator:
         # The next step finds the windows as this one left them.
         event_barrier(self.calculator_window)
         return True, None
+
+
+def drop_down_edge(item, menu):
+    """Which edge of the item (x, y, width, height) the menu lines up with,
+    within two pixels, lying below it; else where the menu is."""
+    if menu[1] < item[1] + item[3] - 2:
+        return f"beside the item at {menu[:2]}"
+    if abs(menu[0] - item[0]) <= 2:
+        return "left"
+    if abs(menu[0] + menu[2] - item[0] - item[2]) <= 2:
+        return "right"
+    return f"from {menu[0]} to {menu[0] + menu[2]}, the item from {item[0]} to {item[0] + item[2]}"
 
 
 def drawn_alike(drawn, reference):

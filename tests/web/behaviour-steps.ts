@@ -25,6 +25,7 @@ export interface Expectation {
   focus?: Control;
   errorBox?: ErrorBoxShown | null;
   dropDown?: boolean;
+  dropDownEdge?: string;
   windows?: Partial<Record<WindowName, WindowState>>;
   active?: WindowName | 'nothing';
   unmoved?: WindowName[];
@@ -264,6 +265,17 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
           return label.scrollWidth > label.clientWidth && label.title === label.textContent;
         }),
         dropDown: !document.getElementById('helpMenu')!.hidden,
+        // The edge of its item the open drop-down lines up with, below it.
+        dropDownEdge: (() => {
+          const item = document.getElementById('helpMenuButton')!.getBoundingClientRect();
+          const menu = document.getElementById('helpMenu')!;
+          if (menu.hidden) return 'closed';
+          const box = menu.getBoundingClientRect();
+          if (box.top < item.bottom - 2) return `beside the item at ${box.left}, ${box.top}`;
+          if (Math.abs(box.left - item.left) <= 2) return 'left';
+          if (Math.abs(box.right - item.right) <= 2) return 'right';
+          return `from ${box.left} to ${box.right}, the item from ${item.left} to ${item.right}`;
+        })(),
         windows: Object.fromEntries(
           Object.entries(windows).map(([name, selector]) => [name, stateOf(document.querySelector(selector)!)]),
         ),
@@ -371,6 +383,7 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
         : actual.errorBox;
   }
   if ('dropDown' in expected) result.dropDown = actual.dropDown;
+  if ('dropDownEdge' in expected) result.dropDownEdge = actual.dropDownEdge;
   if (expected.windows) {
     result.windows = Object.fromEntries(Object.keys(expected.windows).map((name) => [name, actual.windows[name as WindowName]]));
   }
