@@ -120,6 +120,20 @@ int HeightUpTo(const Pieces& pieces, const QFont& font, int width, int most) {
   return int(std::ceil(height));
 }
 
+// How many digits the view's layout puts on a line `width` pixels wide.
+qsizetype DigitsPerLine(const QFont& font, int width) {
+  QTextLayout layout(QString(std::max(1, width), u'0'), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(width);
+  const qsizetype digits = std::max(1, line.textLength());
+  layout.endLayout();
+  return digits;
+}
+
 }  // namespace
 
 QString DrawnMessage(const QString& message, QuotedRange quoted) {
@@ -186,10 +200,11 @@ MessageView::MessageView(const QString& message, QuotedRange quoted, QSize most,
   const int plainWidth = most.width() - 2 * frameWidth() - 2 * margin;
   const int room = most.height() - 2 * frameWidth() - 2 * margin;
   // A piece is a whole number of lines of digits, the usual long paste, so
-  // that its pieces join without a visible seam.
+  // that its pieces join without a visible seam: as many as the view's own
+  // layout puts on a line, which need not be the width over a digit's
+  // advance in whole pixels.
   const auto unitsPerPiece = [&](int width) {
-    return qsizetype(std::max(1, width / fontMetrics().horizontalAdvance(u'0'))) *
-           core::kLinesPerPiece;
+    return DigitsPerLine(this->font(), width) * qsizetype(core::kLinesPerPiece);
   };
   Pieces pieces = Cut(message, quoted, unitsPerPiece(plainWidth));
   int height = HeightUpTo(pieces, this->font(), plainWidth, room);

@@ -446,7 +446,8 @@ class Calculator:
             self.drag(step["drag"], step["by"])
         elif "paste" in step:
             subprocess.run(["xclip", "-selection", "clipboard"],
-                           input=step["paste"] * step.get("times", 1), text=True, check=True)
+                           input=step["paste"] * step.get("times", 1) + step.get("end", ""),
+                           text=True, check=True)
             self.enter(step["into"])
             xdotool("key", "shift+Home", "shift+Insert")
         elif "clear" in step:
@@ -493,9 +494,33 @@ NO_CONTROL_PLACES = {"Цели": None, "right of Цели": None, "under Дан�
                      "about label": ("about", "versionLabel")}
 
 
+def full_lines(box):
+    """Whether every line of the box's message but its last is full: the
+    character after it would not fit, measured against the widest line.
+    The characters' places come from the view of a long message, or the
+    label of a short one; line breaks and marks, which take no room, are
+    left out."""
+    text = (find(box, pyatspi.ROLE_TEXT) or next(iter(pyatspi.findAllDescendants(
+        box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("'"))))).queryText()
+    lines = []
+    for offset in range(text.characterCount):
+        x, y, width, _ = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        if width <= 0:
+            continue
+        if lines and lines[-1]["y"] == y:
+            lines[-1]["end"] = x + width
+        else:
+            lines.append({"y": y, "start_width": width, "end": x + width})
+    widest = max(line["end"] for line in lines)
+    return all(line["end"] + following["start_width"] > widest
+               for line, following in zip(lines, lines[1:]))
+
+
 def error_box_shown(box, shown, expected):
     """The error box as the expectation names it: its caption and message,
     and whether a scroll bar shows beside the message."""
+    if "fullLines" in expected:
+        shown["fullLines"] = full_lines(box)
     if "scrolls" in expected:
         shown["scrolls"] = any(
             bar.getState().contains(pyatspi.STATE_SHOWING) for bar in

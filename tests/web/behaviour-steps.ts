@@ -16,6 +16,7 @@ interface ErrorBoxShown {
   message?: string;
   scrolls?: boolean;
   asWideAsCalculator?: boolean;
+  fullLines?: boolean;
   drawnAsRefused?: string;
 }
 export interface Expectation {
@@ -38,6 +39,7 @@ export interface Step {
   click?: Control;
   paste?: string;
   times?: number;
+  end?: string;
   clear?: 'A' | 'B' | 'C';
   compose?: string;
   clickCaption?: WindowName;
@@ -255,6 +257,26 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
               caption: document.getElementById('errorCaption')!.textContent!,
               message: view.textContent!,
               scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
+              // Every line but the last full: the character after it too
+              // wide to fit, against the widest line.
+              fullLines: (() => {
+                const lines: { top: number; end: number; first: number }[] = [];
+                const walker = document.createTreeWalker(view, NodeFilter.SHOW_TEXT);
+                const range = document.createRange();
+                for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                  for (let i = 0; i < node.textContent!.length; ++i) {
+                    range.setStart(node, i);
+                    range.setEnd(node, i + 1);
+                    const box = range.getBoundingClientRect();
+                    if (box.width <= 0) continue;
+                    const last = lines.at(-1);
+                    if (last && Math.abs(last.top - box.top) < 1) last.end = box.right;
+                    else lines.push({ top: box.top, end: box.right, first: box.width });
+                  }
+                }
+                const widest = Math.max(...lines.map((line) => line.end));
+                return lines.slice(0, -1).every((line, i) => line.end + lines[i + 1].first > widest);
+              })(),
               asWideAsCalculator:
                 box.getBoundingClientRect().width >= document.getElementById('calculator')!.getBoundingClientRect().width,
             }
@@ -443,7 +465,7 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     await page.drag(caption(step.drag), await onCaption(page, step.drag), step.by);
     places.set(step.drag, await placeOf(page, step.drag));
   } else if (step.paste !== undefined && step.into) {
-    await paste(page, step.into, step.paste.repeat(step.times ?? 1));
+    await paste(page, step.into, step.paste.repeat(step.times ?? 1) + (step.end ?? ''));
   } else if (step.clear) {
     await page.click(selectors[step.clear]);
     await page.press('End');
