@@ -257,25 +257,28 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
               caption: document.getElementById('errorCaption')!.textContent!,
               message: view.textContent!,
               scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
-              // Every line but the last full: the character after it too
-              // wide to fit, against the widest line.
+              // Every line but the last full, the character after it too wide
+              // to fit, where a line could break falsely: at the end of each
+              // piece of a long message's view but the last, against the
+              // widest line. (A character's own box is unreliable next to a
+              // wrap in WebKit; a piece's line boxes and the first character
+              // of the next piece, which starts a line, are not.)
               fullLines: (() => {
-                const lines: { top: number; end: number; first: number }[] = [];
-                const walker = document.createTreeWalker(view, NodeFilter.SHOW_TEXT);
+                const pieces = [...view.querySelectorAll('.piece')];
                 const range = document.createRange();
-                for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-                  for (let i = 0; i < node.textContent!.length; ++i) {
-                    range.setStart(node, i);
-                    range.setEnd(node, i + 1);
-                    const box = range.getBoundingClientRect();
-                    if (box.width <= 0) continue;
-                    const last = lines.at(-1);
-                    if (last && Math.abs(last.top - box.top) < 1) last.end = box.right;
-                    else lines.push({ top: box.top, end: box.right, first: box.width });
-                  }
-                }
-                const widest = Math.max(...lines.map((line) => line.end));
-                return lines.slice(0, -1).every((line, i) => line.end + lines[i + 1].first > widest);
+                const lineBoxes = (piece: Element) => {
+                  range.selectNodeContents(piece);
+                  return [...range.getClientRects()].filter((rect) => rect.width > 0);
+                };
+                const widest = Math.max(...pieces.flatMap((piece) => lineBoxes(piece).map((rect) => rect.right)));
+                return pieces.slice(0, -1).every((piece, i) => {
+                  const end = Math.max(...lineBoxes(piece).filter((rect, _, all) => rect.top >= all.at(-1)!.top - 1).map((rect) => rect.right));
+                  const walker = document.createTreeWalker(pieces[i + 1], NodeFilter.SHOW_TEXT);
+                  const first = walker.nextNode()!;
+                  range.setStart(first, 0);
+                  range.setEnd(first, 1);
+                  return end + range.getBoundingClientRect().width > widest;
+                });
               })(),
               asWideAsCalculator:
                 box.getBoundingClientRect().width >= document.getElementById('calculator')!.getBoundingClientRect().width,
