@@ -1,6 +1,8 @@
 #include "about_window.h"
 
 #include <QLabel>
+#include <QStringList>
+#include <initializer_list>
 
 #include "program_info.h"
 #include "program_palette.h"
@@ -12,11 +14,32 @@ AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame), ui(new Ui::AboutWind
   FixPalette(this);
   setFixedSize(size());
   ui->versionLabel->setText(ui->versionLabel->text().arg(QString::fromLatin1(kVersion)));
+  DescribeByText();
   ui->closeButton->setFocus();
   connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 AboutWindow::~AboutWindow() { delete ui; }
+
+// What a screen reader says after the caption when the window opens: its
+// text as it reads, line by line, each column's heading before its lines.
+void AboutWindow::DescribeByText() {
+  // A caption (a heading, "E-mail:") runs on into what it introduces.
+  const auto run = [](std::initializer_list<const QLabel*> labels) {
+    QStringList texts;
+    for (const QLabel* label : labels) texts << label->text();
+    return texts.join(u' ');
+  };
+  const QStringList lines{
+      ui->versionLabel->text(),
+      run({ui->siteCaption, ui->siteAddress}),
+      run({ui->salesHeading, ui->salesEmailCaption, ui->salesEmail}),
+      run({ui->salesIcqCaption, ui->salesIcq}),
+      run({ui->supportHeading, ui->supportEmailCaption, ui->supportEmail}),
+      run({ui->supportIcqCaption, ui->supportIcq}),
+  };
+  setAccessibleDescription(lines.join(QStringLiteral(". ")));
+}
 
 void AboutWindow::showEvent(QShowEvent* event) {
   // Sizing the labels to their texts, and the text controls of the

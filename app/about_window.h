@@ -19,6 +19,8 @@ class AboutWindow : public SecondaryWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void DescribeByText();
+
   Ui::AboutWindow* ui;
   bool labelsReady_ = false;
 };

@@ -13,6 +13,7 @@
 #include "error_report.h"
 #include "program_palette.h"
 #include "qt_text.h"
+#include "results_notice.h"
 #include "ui_calculator_window.h"
 
 CalculatorWindow::CalculatorWindow(QWidget* parent)
@@ -36,6 +37,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   }
   SetMenuReadingOrder(QLocale::system().textDirection());
   ui->calculateButton->setFocus();
+  notice_ = new ResultsNotice(ui->targetsGroup);
 
   connect(ui->calculateButton, &QPushButton::clicked, this, &CalculatorWindow::calculate);
   connect(ui->exampleAction, &QAction::triggered, this, &CalculatorWindow::showExample);
@@ -143,9 +145,13 @@ void CalculatorWindow::calculate() {
   // The one handler that can fail: an unreadable field or an overflow. The
   // labels keep their bare prefixes then.
   ReportingErrors([this] {
+    notice_->Withdraw();
     ShowTargets(core::BareTargetTexts());
     ShowTargets(core::CalculateTargets(ToCore(ui->editA->text()), ToCore(ui->editB->text()),
                                        ToCore(ui->editC->text()), separator_));
+    // The keyboard stays on the button: the new results are announced.
+    notice_->Announce(ui->copLabel->text() + QStringLiteral("; ") + ui->opLabel->text() +
+                      QStringLiteral("; ") + ui->xopLabel->text());
   });
 }
 
@@ -162,11 +168,6 @@ void CalculatorWindow::ShowTargets(const core::TargetTexts& texts) {
   ui->copLabel->ShowText(FromCore(texts.cop));
   ui->opLabel->ShowText(FromCore(texts.op));
   ui->xopLabel->ShowText(FromCore(texts.xop));
-  // The button keeps the focus after a click; a screen reader announces the
-  // change of its description, so the new results are heard.
-  ui->calculateButton->setAccessibleDescription(ui->copLabel->text() + QStringLiteral("; ") +
-                                                ui->opLabel->text() + QStringLiteral("; ") +
-                                                ui->xopLabel->text());
 }
 
 // Centres the whole window, frame included, on the virtual desktop, as far

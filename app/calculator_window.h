@@ -9,6 +9,8 @@
 #include "core/target_levels.h"
 #include "secondary_window.h"
 
+class ResultsNotice;
+
 namespace Ui {
 class CalculatorWindow;
 }
@@ -52,6 +54,7 @@ class CalculatorWindow : public QMainWindow {
   void MinimiseWithApplication();
 
   Ui::CalculatorWindow* ui;
+  ResultsNotice* notice_ = nullptr;
   SecondaryWindow* example_ = nullptr;
   SecondaryWindow* help_ = nullptr;
   SecondaryWindow* about_ = nullptr;

@@ -64,13 +64,15 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
     delete ui->boxLayout->replaceWidget(ui->messageLabel, view);
     ui->messageLabel->hide();
     scrolled_ = view->Scrolls();
+    // A screen reader says an alert's labels, and the view is none: the
+    // message is the box's description instead, said once all the same.
+    setAccessibleDescription(message);
   }
   // The message's column takes what the box needs beyond its own width.
   ui->boxLayout->setColumnMinimumWidth(
       1, leastWidth - left - right - iconSize - ui->boxLayout->horizontalSpacing());
   // A screen reader reads the message itself, without the isolates.
   ui->messageLabel->setAccessibleName(message);
-  setAccessibleDescription(message);
   ui->okButton->setFocus();
 }
 

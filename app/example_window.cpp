@@ -12,6 +12,7 @@ ExampleWindow::ExampleWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::Exam
   QPalette buttonFace = palette();
   buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
   setPalette(buttonFace);
+  DescribeByPictures({ui->chartPicture});
 }
 
 ExampleWindow::~ExampleWindow() { delete ui; }

@@ -8,6 +8,7 @@ HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::HelpWindow
   TakePlaceFromForm();
   FixPalette(this);
   setFixedSize(size());
+  DescribeByPictures({ui->inputPicture, ui->resultsPicture});
   ui->openExampleButton->setFocus();
   connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
 }

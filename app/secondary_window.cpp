@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -44,6 +45,12 @@ void SecondaryWindow::TakePlaceFromForm() {
     qFatal("the form of %s gives no framePosition", qPrintable(objectName()));
   }
   move(place.toPoint());
+}
+
+void SecondaryWindow::DescribeByPictures(std::initializer_list<const QLabel*> pictures) {
+  QStringList names;
+  for (const QLabel* picture : pictures) names << picture->accessibleName();
+  setAccessibleDescription(names.join(QStringLiteral(". ")));
 }
 
 void SecondaryWindow::ShowFrom(const QWidget* requester) {

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <initializer_list>
 
 class QLabel;
 
@@ -40,6 +41,11 @@ class SecondaryWindow : public QWidget {
   // dynamic property "framePosition", which the web edition's forms read
   // too. A form without one is a fault of the program.
   void TakePlaceFromForm();
+
+  // What a screen reader says of the window when it opens, after its
+  // caption: the descriptions of its pictures (their accessible names,
+  // which the page gives as their alternative texts).
+  void DescribeByPictures(std::initializer_list<const QLabel*> pictures);
 
   void changeEvent(QEvent* event) override;
 

@@ -11,7 +11,9 @@
 #include <cstdio>
 
 #include "about_window.h"
+#include "accessible_interfaces.h"
 #include "calculator_window.h"
+#include "close_key.h"
 #include "display_probe.h"
 #include "example_window.h"
 #include "help_window.h"
@@ -87,7 +89,9 @@ void PrepareApplication(QTranslator& qtTranslation) {
   QApplication::setFont(QFont(QStringLiteral("Sans Serif"), kQtDefaultPointSize));
   QIcon::setThemeName(QStringLiteral("hicolor"));
   InstallQtTranslation(qtTranslation);
+  InstallAccessibleInterfaces();
   SubstituteMissingFonts();
+  qApp->installEventFilter(new CloseKey(qApp));
 }
 
 void ConnectWindows(CalculatorWindow& calculator, ExampleWindow& example, HelpWindow& help,

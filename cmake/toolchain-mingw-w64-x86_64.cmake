@@ -10,3 +10,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The programs run under Wine where it is installed; else they are built only.
+find_program(KL_WINE NAMES wine64 wine)
+if(KL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KL_WINE})
+endif()

@@ -2,12 +2,16 @@
 # Installs the missing Debian packages of the named groups with apt-get;
 # through sudo only when not running as root.
 #   build       what builds and runs the calculator
-#   core-tests  GoogleTest, the MPFR oracle, ICU (the bidirectional oracle) and the
-#               format check
+#   core-tests  GoogleTest, the MPFR oracle, ICU (the bidirectional oracle), the
+#               format check and the locales' sources (the tests compile the
+#               locales they run under themselves)
 #   end-to-end  Xvfb, two window managers (openbox and GNOME's mutter), xdotool,
 #               xwd, ImageMagick and the accessibility bus; a Wayland compositor
 #               with Qt's Wayland platform, and Qt's GTK platform theme for
 #               GTK's dark scheme
+#   screen-reader  Orca with speech-dispatcher and espeak-ng, for the session
+#                  of a blind user (its Russian locale is built with localedef
+#                  from the locales package's sources)
 #   package     what CPack needs for the Debian package and its dependencies
 #   install-tests  the validators of desktop entries and AppStream data
 #   package-checks  lintian, hardening-check (devscripts), and git and
@@ -24,7 +28,10 @@
 #                  checked in
 #   bench       Google Benchmark, for the bench preset
 # Runs on Debian 12 and Debian 13: where the releases name a package
-# differently, the name is chosen by what this one has.
+# differently, the name is chosen by what this one has. An entry
+# COMMAND=PACKAGE installs PACKAGE only where no COMMAND is on the PATH
+# (Debian's nodejs has no npm; a Node installed from elsewhere may have one,
+# which Debian's npm would conflict with).
 set -euo pipefail
 
 sudo=()
@@ -45,7 +52,8 @@ wasm_runtime() {
   [[ -n $major ]] && majors+=("${major%%$'\n'*}")
   for major in "${majors[@]}"; do
     if installable "libc++-$major-dev-wasm32" && installable "libclang-rt-$major-dev-wasm32"; then
-      echo "libc++-$major-dev-wasm32 libclang-rt-$major-dev-wasm32"
+      # LLVM's archiver of that version: GNU ar cannot index wasm objects.
+      echo "libc++-$major-dev-wasm32 libclang-rt-$major-dev-wasm32 llvm-$major"
       return
     fi
   done
@@ -53,14 +61,15 @@ wasm_runtime() {
 }
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
-  [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format"
+  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libwayland-dev fonts-urw-base35 qt6-translations-l10n fonts-dejavu-core"
+  [core-tests]="libgtest-dev libmpfr-dev libicu-dev clang-format locales"
   [end-to-end]="xvfb xauth openbox xdotool x11-utils x11-apps dbus at-spi2-core python3-pyatspi xclip imagemagick weston qt6-wayland qt6-gtk-platformtheme mutter"
+  [screen-reader]="orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 locales"
   [package]="dpkg-dev file"
   [install-tests]="desktop-file-utils appstream"
   [package-checks]="lintian devscripts git diffoscope-minimal"
-  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc @wasm-runtime nodejs g++-mingw-w64-x86-64-posix"
-  [web]="clang lld wasi-libc @wasm-runtime cmake ninja-build python3 nodejs chromium firefox-esr webkit2gtk-driver xvfb xclip locales imagemagick"
+  [cross-targets]="g++-aarch64-linux-gnu qemu-user googletest clang lld wasi-libc @wasm-runtime nodejs npm=npm g++-mingw-w64-x86-64-posix"
+  [web]="clang lld wasi-libc @wasm-runtime cmake ninja-build python3 nodejs npm=npm ca-certificates chromium firefox-esr webkit2gtk-driver xvfb xclip locales imagemagick"
   [other-release]="debootstrap"
   [bench]="libbenchmark-dev"
 )
@@ -77,6 +86,10 @@ missing=()
 for group in "$@"; do
   [[ -n ${groups[$group]:-} ]] || { echo "unknown package group: $group" >&2; exit 2; }
   for package in ${groups[$group]//@wasm-runtime/${runtime:-}}; do
+    if [[ $package == *=* ]]; then
+      command -v "${package%%=*}" >/dev/null && continue
+      package=${package#*=}
+    fi
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done

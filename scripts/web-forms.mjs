@@ -9,6 +9,7 @@
 // has no element of the same id in the page, or the reverse for a control
 // the forms place.
 //   node scripts/web-forms.mjs OUT_DIR
+import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { argv, exit } from 'node:process';
@@ -36,42 +37,10 @@ const kFallbacks = {
 // The forms are laid out for 96 pixels per inch.
 const pixels = (points) => Math.round((points * 96) / 72);
 
-// ---- A small reader of the XML that Designer writes: elements, attributes,
-// text, the five named entities and character references; no DTD.
-function decode(text) {
-  return text.replace(/&(#x[0-9a-f]+|#[0-9]+|amp|lt|gt|quot|apos);/gi, (_, entity) => {
-    if (entity[0] === '#') {
-      return String.fromCodePoint(entity[1] === 'x' ? parseInt(entity.slice(2), 16) : Number(entity.slice(1)));
-    }
-    return { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" }[entity];
-  });
-}
-
-function parseXml(source) {
-  const top = { tag: '#document', attributes: {}, children: [], text: '' };
-  const open = [top];
-  const token = /<!--[\s\S]*?-->|<\?[\s\S]*?\?>|<!\[CDATA\[([\s\S]*?)\]\]>|<\/([^\s>]+)\s*>|<([^\s/>]+)((?:\s+[^\s=/>]+\s*=\s*(?:"[^"]*"|'[^']*'))*)\s*(\/?)>|([^<]+)/g;
-  for (const match of source.matchAll(token)) {
-    const [, cdata, closing, tag, attributeText, selfClosing, text] = match;
-    const current = open.at(-1);
-    if (cdata !== undefined) current.text += cdata;
-    else if (text !== undefined) current.text += decode(text);
-    else if (closing) {
-      if (current.tag !== closing) throw new Error(`</${closing}> closes <${current.tag}>`);
-      open.pop();
-    } else if (tag) {
-      const attributes = {};
-      for (const [, name, quoted] of attributeText.matchAll(/([^\s=]+)\s*=\s*("[^"]*"|'[^']*')/g)) {
-        attributes[name] = decode(quoted.slice(1, -1));
-      }
-      const element = { tag, attributes, children: [], text: '' };
-      current.children.push(element);
-      if (!selfClosing) open.push(element);
-    }
-  }
-  if (open.length !== 1) throw new Error(`<${open.at(-1).tag}> is not closed`);
-  return top;
-}
+// ---- The forms as Python's XML parser reads them (scripts/ui-tree.py):
+// elements with their attributes, children and text.
+const parseForm = (file) =>
+  JSON.parse(execFileSync('python3', [join(root, 'scripts/ui-tree.py'), join(root, file)], { encoding: 'utf8' }));
 
 const child = (element, tag) => element.children.find((each) => each.tag === tag);
 const childrenNamed = (element, tag) => element.children.filter((each) => each.tag === tag);
@@ -125,8 +94,7 @@ function cssFont(font) {
 
 // ---- One form: its window and its widgets, each with the font it inherits.
 function readForm(form) {
-  const ui = parseXml(readFileSync(join(root, form.file), 'utf8'));
-  const window = child(child(ui, 'ui'), 'widget');
+  const window = child(parseForm(form.file), 'widget');
   const windowFont = fontOf(window);
   const controls = [];
   const actions = new Map();

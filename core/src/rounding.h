@@ -64,9 +64,7 @@ constexpr RoundedMagnitude RoundMagnitude(Uint128 m, int exponent, BinaryFormat 
     // Rounded up to the next power of two, one bit beyond the precision.
     return {std::uint64_t{1} << (format.precision - 1), target + 1};
   }
-  const std::uint64_t significand = kept.low() + (up ? 1 : 0);
-  const int roundedExponent = target;
-  return {significand, roundedExponent};
+  return {kept.low() + (up ? 1 : 0), target};
 }
 
 // The Extended nearest to (m + sticky x epsilon) x 2^exponent with the sign

@@ -18,6 +18,7 @@
 #include "program_windows.h"
 #include "qt_text.h"
 #include "result_label.h"
+#include "results_notice.h"
 #include "window_layout.h"
 #include "window_test_main.h"
 
@@ -725,8 +726,41 @@ class CalculatorWindowTest : public QObject {
     Calculate();
     QCOMPARE(AccessibleText(Control<QLabel>("copLabel"), QAccessible::Name), kCop);
     QCOMPARE(AccessibleText(Control<QLabel>("xopLabel"), QAccessible::Name), kXop);
-    QCOMPARE(AccessibleText(calculateButton(), QAccessible::Description),
+    // The keyboard stays on the button; the results come as a notification
+    // that shows, which a screen reader announces wherever it is.
+    auto* notice = form->findChild<ResultsNotice*>();
+    QVERIFY(notice);
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(announced->role(), QAccessible::Notification);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(announced->text(QAccessible::Name),
              kCop + QStringLiteral("; ") + kOp + QStringLiteral("; ") + kXop);
+    QVERIFY(calculateButton()->hasFocus());
+    // A failed calculation announces nothing: the error box speaks.
+    Edit(2)->setText(QString(40, u'9'));
+    const SeenBox box = CaptureErrorBox([&] { Calculate(); });
+    QVERIFY(box.shown);
+    QVERIFY(!notice->isVisible());
+  }
+
+  // A screen reader entering a field reads its line: the whole value, from
+  // anywhere in it.
+  void screenReadersReadTheWholeLineOfAField() {
+    Type(2, QStringLiteral("0,184"));
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(Edit(2))->textInterface();
+    QVERIFY(text);
+    for (const int offset : {0, 3, 4, 5}) {
+      int start = -1, end = -1;
+      QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+               QStringLiteral("0,184"));
+      QCOMPARE(start, 0);
+      QCOMPARE(end, 5);
+    }
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(2, QAccessible::CharBoundary, &start, &end), QStringLiteral("1"));
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(QAccessible::queryAccessibleInterface(Edit(2))->role(), QAccessible::EditableText);
   }
 };
 

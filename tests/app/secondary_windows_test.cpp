@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -5,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
+#include <utility>
 
 #include "program_windows.h"
 #include "secondary_window.h"
@@ -276,6 +278,25 @@ class SecondaryWindowsTest : public QObject {
     }
   }
 
+  // Where the window manager lets Alt+F4 through to the program, the
+  // program closes the active window itself: a secondary window hides, the
+  // calculator closes.
+  void altF4ReachingTheProgramClosesTheActiveWindow() {
+    ShowAndWait(about.get());
+    QVERIFY(QTest::qWaitForWindowActive(about.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(about->isHidden());
+    QVERIFY(calculator->isVisible());
+
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);  // F4 alone does nothing
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(calculator->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(calculator->isHidden());
+  }
+
   void showingTwiceLeavesOneWindowInFront() {
     calculator->findChild<QAction*>(QStringLiteral("exampleAction"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(example.get()));
@@ -325,6 +346,40 @@ class SecondaryWindowsTest : public QObject {
     QVERIFY(example->isVisible());
     QVERIFY(about->isVisible());
     QVERIFY(help->isHidden());  // it was not open
+  }
+
+  // A screen reader meets each window as a dialog named by its caption, and
+  // each picture by its short description (tests/behaviour/layout.json),
+  // which the page gives as its alternative text; the window's description
+  // names its pictures, and the about window's is its text.
+  void screenReadersMeetDialogsAndDescribedPictures() {
+    const std::pair<SecondaryWindow*, const WindowLayout*> cases[] = {
+        {example.get(), &kExample}, {help.get(), &kHelp}, {about.get(), &kAbout}};
+    for (const auto& [window, form] : cases) {
+      ShowAndWait(window);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+      QCOMPARE(accessible->role(), QAccessible::Dialog);
+      QCOMPARE(accessible->text(QAccessible::Name), form->caption);
+      QStringList descriptions;
+      for (const ControlLayout& control : form->controls) {
+        if (control.kind != QLatin1String("picture")) continue;
+        QVERIFY2(!control.description.isEmpty(), qPrintable(control.name));
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(
+            Control<QLabel>(window, control.name.toLatin1().constData()));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), control.description);
+        descriptions << control.description;
+      }
+      if (!descriptions.isEmpty()) {
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 descriptions.join(QStringLiteral(". ")));
+      }
+    }
+    const QString description =
+        QAccessible::queryAccessibleInterface(about.get())->text(QAccessible::Description);
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+      QVERIFY2(description.contains(label->text()), qPrintable(label->objectName()));
+    }
   }
 
   void picturesAreBaselineJpegsOfTheirSize_data() {

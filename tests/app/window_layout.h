@@ -33,8 +33,9 @@ struct ControlLayout {
   QRect rect;      // a label's: its size at design, before it fits its text
   QString text;
   FontLayout font;
-  QColor colour;      // invalid where the form gives none
-  QColor background;  // likewise
+  QColor colour;        // invalid where the form gives none
+  QColor background;    // likewise
+  QString description;  // a picture's, for a screen reader (the page's alt)
 };
 
 struct WindowLayout {
@@ -125,7 +126,8 @@ inline WindowLayout Layout(const char* name) {
         {each[QStringLiteral("name")].toString(), each[QStringLiteral("kind")].toString(),
          each[QStringLiteral("parent")].toString(), Rect(each[QStringLiteral("rect")]),
          each[QStringLiteral("text")].toString(), Font(each[QStringLiteral("font")], layout.font),
-         Colour(each[QStringLiteral("colour")]), Colour(each[QStringLiteral("background")])});
+         Colour(each[QStringLiteral("colour")]), Colour(each[QStringLiteral("background")]),
+         each[QStringLiteral("description")].toString()});
   }
   return layout;
 }

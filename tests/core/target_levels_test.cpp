@@ -24,6 +24,19 @@ struct LevelsCase {
   std::u16string_view cop, op, xop;
 };
 
+// Each case's three texts, traced by what tells the cases apart.
+template <std::size_t N>
+void ExpectLevels(const LevelsCase (&cases)[N]) {
+  for (const LevelsCase& c : cases) {
+    SCOPED_TRACE(Ascii(c.a) + " | " + Ascii(c.b) + " | " + Ascii(c.c) + " | " +
+                 Ascii(std::u16string_view(&c.separator, 1)));
+    const TargetTexts texts = CalculateTargets(c.a, c.b, c.c, c.separator);
+    EXPECT_EQ(texts.cop, c.cop);
+    EXPECT_EQ(texts.op, c.op);
+    EXPECT_EQ(texts.xop, c.xop);
+  }
+}
+
 TEST(CalculateTargets, GivesTheCutLevelTexts) {
   const LevelsCase cases[] = {
       {u"0,05", u"0,184", u"0,074", u',', u"COP = 0,156", u"OP = 0,208", u"XOP = 0,290"},
@@ -47,13 +60,7 @@ TEST(CalculateTargets, GivesTheCutLevelTexts) {
        u"XOP = 0.29081654548645"},
       {u"2", u"1", u"0", u'.', u"COP = -0.617999970912933", u"OP = -1", u"XOP = -1.6180340051651"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Ascii(c.a) + " | " + Ascii(c.b) + " | " + Ascii(c.c));
-    const TargetTexts texts = CalculateTargets(c.a, c.b, c.c, c.separator);
-    EXPECT_EQ(texts.cop, c.cop);
-    EXPECT_EQ(texts.op, c.op);
-    EXPECT_EQ(texts.xop, c.xop);
-  }
+  ExpectLevels(cases);
 }
 
 // Cutting "6,17999976384453E-5" after three decimals must not turn it into 6,179.
@@ -65,13 +72,7 @@ TEST(CalculateTargets, ScientificLevelsKeepTheirExponent) {
       {u"1", u"1.0001", u"0", u'.', u"COP = 6.17999976384453E-5", u"OP = 9.99999974737875E-5",
        u"XOP = 0.000161803400260396"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Ascii(c.b));
-    const TargetTexts texts = CalculateTargets(c.a, c.b, c.c, c.separator);
-    EXPECT_EQ(texts.cop, c.cop);
-    EXPECT_EQ(texts.op, c.op);
-    EXPECT_EQ(texts.xop, c.xop);
-  }
+  ExpectLevels(cases);
 }
 
 TEST(CalculateTargets, EmptyFieldGivesBarePrefixesWithoutReading) {

@@ -66,8 +66,10 @@ def use_the_calculator(app):
     expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
     check(poll(lambda: results(frame) == expected, 5),
           f"results read through AT-SPI: {results(frame)}")
-    check(button.description == "; ".join(expected),
-          f"the focused button describes the results: {button.description}")
+    notice = find(frame, pyatspi.ROLE_NOTIFICATION)
+    check(notice is not None and notice.name == "; ".join(expected)
+          and notice.getState().contains(pyatspi.STATE_SHOWING),
+          f"the results are announced as a notification: {notice.name if notice else None}")
 
     paste_a_full_field(accessible, fields, button)
     close_with_alt_f4(window, app)

@@ -28,7 +28,7 @@ def platform_plugin(app):
 
 
 def showing(accessible, title):
-    window = find(accessible, pyatspi.ROLE_FILLER, name=title) or \
+    window = find(accessible, pyatspi.ROLE_DIALOG, name=title) or \
         find(accessible, pyatspi.ROLE_FRAME, name=title)
     return window is not None and window.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -60,7 +60,7 @@ def wayland_alone(runtime):
                         ("Пример 2", "Помощь"), ("О программе", "О программе")):
         press(find(accessible, pyatspi.ROLE_MENU_ITEM, name=item))
         check(poll(lambda t=title: showing(accessible, t), 20), f"{title}: opened on Wayland")
-    about = find(accessible, pyatspi.ROLE_FILLER, name="О программе")
+    about = find(accessible, pyatspi.ROLE_DIALOG, name="О программе")
     press(find(about, pyatspi.ROLE_PUSH_BUTTON, name="Закрыть"))
     check(poll(lambda: not showing(accessible, "О программе"), 20), "the about window closes")
 

@@ -11,6 +11,7 @@
 import os
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from e2e_helpers import check, failures, run
@@ -50,13 +51,39 @@ def check_contents(deb, app_id, version):
     check(0 < len(synopsis) < 80 and body and all(len(line) < 80 for line in body),
           f"Description: {synopsis!r} and {len(body)} lines under 80 columns")
     depends = {alternative.split()[0] for alternative in field["Depends"].split(", ")}
-    needed = {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6",
-              "fonts-dejavu-core", "fonts-urw-base35", "qt6-translations-l10n"}
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run(["dpkg-deb", "-x", deb, scratch], check=True)
+        program = Path(scratch) / "usr" / "bin" / PACKAGE
+        binary = run("file", "-b", str(program))
+        libraries = needed_libraries(program)
+    # The libraries' packages under this release's own names (libqt6core6 on
+    # Debian 12 is libqt6core6t64 on Debian 13), and what the program loads
+    # at run time or draws with, which no library names.
+    owners = {library: library_package(library) for library in libraries}
+    check(libraries and all(owners.values()), f"the libraries' packages: {owners}")
+    needed = set(owners.values()) | {"fonts-dejavu-core", "fonts-urw-base35",
+                                     "qt6-translations-l10n"}
     check(needed <= depends, f"Depends lacks {sorted(needed - depends)}: {field['Depends']}")
-
-    binary = subprocess.run(f"dpkg-deb --fsys-tarfile '{deb}' | tar -xOf - ./usr/bin/{PACKAGE}"
-                            " | file -", shell=True, capture_output=True, text=True).stdout
+    check({"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6"} <= set(libraries),
+          f"the program links Qt's widgets: {sorted(libraries)}")
     check("ELF" in binary and ", stripped" in binary, f"the program: {binary.strip()}")
+
+
+def needed_libraries(program):
+    """The shared libraries the program names (its DT_NEEDED entries)."""
+    dynamic = run("objdump", "-p", str(program))
+    return sorted(line.split()[1] for line in dynamic.splitlines()
+                  if line.split()[:1] == ["NEEDED"])
+
+
+def library_package(library):
+    """The package of this machine that holds the library of that name for
+    the machine's own architecture, or None."""
+    triplet = run("dpkg-architecture", "-qDEB_HOST_MULTIARCH").strip()
+    found = subprocess.run(["dpkg-query", "-S", f"*/{triplet}/{library}"],
+                           capture_output=True, text=True).stdout
+    packages = {line.split(":")[0] for line in found.splitlines() if ": /" in line}
+    return packages.pop() if len(packages) == 1 else None
 
 
 def as_root(*command):

@@ -5,6 +5,9 @@
 # (capture_windows.py) into OUT, on a screen of that size (1600x1200), with
 # the environment variables given (NAME=value) set for it.
 #   tests/other-release/in-root.sh DEB OUT [SCREEN [NAME=value...]]
+# With KL_ROOT_SCRIPT set to an end-to-end test of tests/e2e/ it runs that
+# test there instead (against the installed program; OUT is not written),
+# with the packages of KL_ROOT_PACKAGES installed beside the package.
 # The root is made by debootstrap from Debian's own packages, with the
 # package's dependencies and the tools of the end-to-end tests, and kept in
 # $KL_ROOT_CACHE (/var/cache/kasterby-levels) under a key of what went into
@@ -22,6 +25,8 @@ root=$cache/$suite-root
 # What the capture needs besides the package and what it depends on.
 tools="xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi xclip imagemagick"
 user=tester
+script=${KL_ROOT_SCRIPT:-}
+packages=${KL_ROOT_PACKAGES:-}
 
 [[ $(id -u) -eq 0 ]] || { echo "FAIL $0 needs root (debootstrap, chroot)" >&2; exit 1; }
 mkdir -p "$cache/debs"
@@ -34,24 +39,7 @@ key=$( {
   dpkg-deb -f "$deb" Depends Recommends
 } | sha256sum | cut -c1-16)
 
-# Runs "$@" in a mount namespace of its own with ROOT's /proc, /dev and /sys
-# mounted, a fresh /tmp, and the downloaded packages kept in the cache: every
-# mount goes when it ends, however it ends.
-in_root() {
-  local root=$1
-  shift
-  # shellcheck disable=SC2016 # expanded by the shell in the namespace
-  unshare --mount --propagation private -- bash -euc '
-    root=$1 debs=$2; shift 2
-    mount -t proc proc "$root/proc"
-    mount --bind /dev "$root/dev"
-    mount --bind /dev/pts "$root/dev/pts"
-    mount -t tmpfs tmpfs "$root/dev/shm"
-    mount --bind -o ro /sys "$root/sys"
-    mount -t tmpfs tmpfs "$root/tmp"
-    mount --bind "$debs" "$root/var/cache/apt/archives"
-    exec chroot "$root" "$@"' in_root "$root" "$cache/debs" "$@"
-}
+. "$here/roots.sh"
 
 ready() {
   # shellcheck disable=SC2086 # a list of names
@@ -94,18 +82,34 @@ cp "$here"/../e2e/run_e2e.sh "$here"/../e2e/e2e_helpers.py "$check/e2e/"
 # The helpers read the windows' numbers from beside them.
 cp "$here"/../behaviour/layout.json "$check/behaviour/"
 cp "$here/capture_windows.py" "$check/"
+if [[ -n $script ]]; then
+  cp "$here/../e2e/$script" "$check/e2e/"
+  check_command="/opt/check/e2e/run_e2e.sh /opt/check/e2e/$script /usr/bin/kasterby-levels $screen"
+else
+  check_command="/opt/check/e2e/run_e2e.sh /opt/check/capture_windows.py /usr/bin/kasterby-levels \
+    $screen /home/$user/windows"
+fi
+# The package as users install it; the others, from the release's archive
+# as it is now, without what they recommend.
+install="apt-get install -y -qq /opt/check/$(basename "$deb")"
+[[ -z $packages ]] ||
+  install+=" && apt-get update -qq && apt-get install -y -qq --no-install-recommends $packages"
 unshare --mount --propagation private -- bash -euc "
   $mount_overlay
   $(declare -f in_root)
   cache=$cache
-  in_root $run/merged env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq /opt/check/$(basename "$deb") >/dev/null
+  in_root $run/merged env DEBIAN_FRONTEND=noninteractive sh -c ${install@Q} >/dev/null
+  in_root $run/merged dpkg-query -W -f '\${Package} \${Version}\n' 'libqt6core6*' $packages |
+    grep ' [0-9]' >$run/versions || true
   in_root $run/merged runuser -u $user -- env -i HOME=/home/$user PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 ${environment[*]@Q} /opt/check/e2e/run_e2e.sh /opt/check/capture_windows.py \
-    /usr/bin/kasterby-levels $screen /home/$user/windows
-  in_root $run/merged dpkg-query -W -f '\${Package} \${Version}\n' 'libqt6core6*' |
-    grep ' [0-9]' >$run/qt-version || true
-  rm -rf '$out'
-  cp -r $run/merged/home/$user/windows '$out'"
+    LANG=C.UTF-8 ${environment[*]@Q} $check_command
+  if [[ -z '$script' ]]; then
+    rm -rf '$out'
+    cp -r $run/merged/home/$user/windows '$out'
+  fi"
+if [[ -n $script ]]; then
+  echo "ok   $script on $suite ($(paste -s -d ' ' "$run/versions"))"
+  exit 0
+fi
 chown -R --reference="$(dirname "$out")" "$out"
-echo "ok   the windows of the program on $suite are in $out ($(head -n 1 "$run/qt-version"))"
+echo "ok   the windows of the program on $suite are in $out ($(head -n 1 "$run/versions"))"

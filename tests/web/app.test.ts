@@ -28,10 +28,21 @@ interface PictureShown {
   rect: [number, number, number, number];
   fit: string;
   position: string;
+  // What a screen reader says of it: the desktop's description too.
+  description?: string;
 }
 
 // Each picture of a window, once decoded: where it lies and how it draws.
-function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
+// Decoding before the browser has chosen a picture's source, which is empty
+// until then, fails.
+async function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
+  await expect
+    .poll(() =>
+      page.$$eval(`#${windowId} img`, (pictures: HTMLImageElement[]) =>
+        pictures.every((picture) => picture.currentSrc !== '' && picture.complete),
+      ),
+    )
+    .toBe(true);
   return page.$$eval(`#${windowId} img`, async (pictures: HTMLImageElement[]) => {
     await Promise.all(pictures.map((picture) => picture.decode()));
     return pictures.map((picture): PictureShown => {
@@ -41,6 +52,7 @@ function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
         rect: [picture.offsetLeft, picture.offsetTop, picture.width, picture.height],
         fit: style.objectFit,
         position: style.objectPosition,
+        description: picture.alt,
       };
     });
   });
@@ -58,6 +70,7 @@ const picturesOf = (window: WindowLayout): PictureShown[] =>
         rect,
         fit: 'none',
         position: `${control.rect[0] - rect[0]}px ${control.rect[1] - rect[1]}px`,
+        description: control.description,
       };
     });
 

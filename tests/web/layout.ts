@@ -12,6 +12,9 @@ export interface ControlLayout {
   rect: [number, number, number, number];
   text?: string;
   picture?: string;
+  // A picture's short description: its alternative text, and on the desktop
+  // its accessible name.
+  description?: string;
 }
 
 export interface WindowLayout {

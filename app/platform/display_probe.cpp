@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,8 @@ class Socket {
 
   int get() const { return descriptor_; }
   bool valid() const { return descriptor_ >= 0; }
+  // Hands the descriptor over to whoever closes it from now on.
+  int release() { return std::exchange(descriptor_, -1); }
 
  private:
   int descriptor_ = -1;
@@ -145,34 +149,27 @@ constexpr int kX11TcpPort = 6000;
 constexpr int kMaxPort = 65535;
 constexpr std::string_view kX11SocketBase = "/tmp/.X11-unix/X";
 
-std::optional<X11Display> ParseX11Display(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  if (name.empty() || name.front() == '/' || colon == std::string_view::npos) return std::nullopt;
+// The host and number as xcb reads them; the protocol, which xcb keeps to
+// itself, is what stands before a slash. A socket's path ("/...") is left
+// to xcb.
+std::optional<X11Display> ParseX11Display(const char* name) {
+  const std::string_view text(name);
+  if (text.empty() || text.front() == '/') return std::nullopt;
+  char* host = nullptr;
+  int number = 0;
+  if (xcb_parse_display(name, &host, &number, nullptr) == 0) return std::nullopt;
   X11Display display;
-  std::string_view host = name.substr(0, colon);
-  // A slash before the colon ends the protocol; DECnet's "host::N" is not
-  // taken.
-  if (const std::size_t slash = host.find('/'); slash != std::string_view::npos) {
-    display.protocol = host.substr(0, slash);
-    host.remove_prefix(slash + 1);
-  }
-  if (!host.empty() && host.back() == ':') return std::nullopt;
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-    host = host.substr(1, host.size() - 2);
-  }
   display.host = host;
-  std::string_view number = name.substr(colon + 1);
-  if (const std::size_t dot = number.find('.'); dot != std::string_view::npos) {
-    const std::string_view screen = number.substr(dot + 1);
-    if (screen.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    number = number.substr(0, dot);
+  std::free(host);
+  display.number = number;
+  const std::size_t colon = text.rfind(':');
+  if (const std::size_t slash = text.substr(0, colon).find('/'); slash != std::string_view::npos) {
+    display.protocol = text.substr(0, slash);
   }
-  if (number.empty() || number.size() > 5 ||
-      number.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
+  if (display.host.size() >= 2 && display.host.front() == '[' && display.host.back() == ']') {
+    display.host = display.host.substr(1, display.host.size() - 2);
   }
-  display.number = std::stoi(std::string(number));
-  if (display.number > kMaxPort - kX11TcpPort) return std::nullopt;
+  if (display.number < 0 || display.number > kMaxPort - kX11TcpPort) return std::nullopt;
   return display;
 }
 
@@ -240,50 +237,37 @@ std::optional<std::string> WaylandSocketPath() {
   return path;
 }
 
-// One message header of the Wayland wire protocol: the object, then the
-// message's size in bytes (header included) and its opcode, in the host's
-// byte order.
-struct WaylandHeader {
-  std::uint32_t object = 0;
-  std::uint32_t size = 0;
-  std::uint32_t opcode = 0;
-};
-
-constexpr std::size_t kWaylandHeaderSize = 8;
-constexpr std::uint32_t kDisplayObject = 1;
-constexpr std::uint32_t kSyncRequest = 0;
-constexpr std::uint32_t kErrorEvent = 0;
-constexpr std::uint32_t kCallbackObject = 2;
-constexpr std::uint32_t kDoneEvent = 0;
-constexpr int kSizeShift = 16;
-constexpr std::uint32_t kOpcodeMask = 0xFFFFu;
-
-WaylandHeader ReadHeader(std::string_view bytes) {
-  std::uint32_t words[2];
-  std::memcpy(words, bytes.data(), sizeof words);
-  return {words[0], words[1] >> kSizeShift, words[1] & kOpcodeMask};
-}
-
-// Whether the compositor answers wl_display.sync with wl_callback.done
-// before the deadline; its other messages (wl_display.delete_id) are
-// passed over, an error or a malformed message ends the wait.
-bool CompletesRoundTrip(int socket, Clock::time_point deadline) {
-  constexpr std::uint32_t kSyncSize = 12;
-  const std::uint32_t sync[3] = {kDisplayObject, (kSyncSize << kSizeShift) | kSyncRequest,
-                                 kCallbackObject};
-  if (!SendAll(socket, sync, sizeof sync, deadline)) return false;
-  std::string received;
-  while (ReceiveMore(socket, received, deadline)) {
-    while (received.size() >= kWaylandHeaderSize) {
-      const WaylandHeader header = ReadHeader(received);
-      if (header.size < kWaylandHeaderSize || header.size % 4 != 0) return false;
-      if (received.size() < header.size) break;
-      if (header.object == kCallbackObject && header.opcode == kDoneEvent) return true;
-      if (header.object == kDisplayObject && header.opcode == kErrorEvent) return false;
-      received.erase(0, header.size);
+// Whether the compositor on the connected socket answers wl_display.sync
+// with wl_callback.done before the deadline; an error from it, or a message
+// libwayland cannot read, ends the wait. The display takes the socket.
+bool CompletesRoundTrip(Socket socket, Clock::time_point deadline) {
+  const std::unique_ptr<wl_display, decltype(&wl_display_disconnect)> display(
+      wl_display_connect_to_fd(socket.release()), &wl_display_disconnect);
+  if (!display) return false;
+  bool done = false;
+  static constexpr wl_callback_listener kListener = {
+      [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+  const std::unique_ptr<wl_callback, decltype(&wl_callback_destroy)> callback(
+      wl_display_sync(display.get()), &wl_callback_destroy);
+  if (!callback || wl_callback_add_listener(callback.get(), &kListener, &done) != 0) return false;
+  while (!done && wl_display_get_error(display.get()) == 0) {
+    while (wl_display_prepare_read(display.get()) != 0) {
+      if (wl_display_dispatch_pending(display.get()) < 0) return false;
+    }
+    if (wl_display_flush(display.get()) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display.get());
+      return false;
+    }
+    if (!WaitFor(wl_display_get_fd(display.get()), POLLIN, deadline)) {
+      wl_display_cancel_read(display.get());
+      return false;
+    }
+    if (wl_display_read_events(display.get()) < 0 ||
+        wl_display_dispatch_pending(display.get()) < 0) {
+      return false;
     }
   }
-  return false;
+  return done;
 }
 
 }  // namespace
@@ -313,6 +297,6 @@ bool WaylandAnswers(std::chrono::milliseconds deadline) {
   const std::optional<std::string> path = WaylandSocketPath();
   if (!path) return false;
   const Clock::time_point until = Clock::now() + deadline;
-  const Socket socket = ConnectUnix(*path, false, until);
-  return socket.valid() && CompletesRoundTrip(socket.get(), until);
+  Socket socket = ConnectUnix(*path, false, until);
+  return socket.valid() && CompletesRoundTrip(std::move(socket), until);
 }

@@ -11,9 +11,9 @@
 // program time to say so within two seconds of its start.
 inline constexpr std::chrono::milliseconds kDisplayProbeDeadline{800};
 
-// Whether an X server answers the connection setup on DISPLAY: the forms
-// ":N", "unix:N", "host:N" and "[v6]:N", with an optional "protocol/" and
-// ".S" (the abstract socket, then the one in /tmp/.X11-unix, then TCP
+// Whether an X server answers the connection setup on DISPLAY, read by
+// xcb_parse_display: the forms ":N", "unix:N", "host:N" and "[v6]:N", with
+// an optional "protocol/" and ".S" (the abstract socket, then the one in /tmp/.X11-unix, then TCP
 // port 6000 + N on the local host where neither is there, as xcb does).
 // A server that refuses a connection without credentials is asked again
 // through xcb with the user's, since it has shown that it answers. Another
@@ -24,7 +24,8 @@ inline constexpr std::chrono::milliseconds kDisplayProbeDeadline{800};
 bool X11Answers(std::chrono::milliseconds deadline = kDisplayProbeDeadline);
 
 // Whether a Wayland compositor completes a round trip (wl_display.sync,
-// answered by wl_callback.done) on the socket WAYLAND_DISPLAY names (a path,
+// answered by wl_callback.done, through libwayland-client on a socket
+// connected within the deadline) on the socket WAYLAND_DISPLAY names (a path,
 // or a name in XDG_RUNTIME_DIR; "wayland-0" where none is named). A socket
 // handed over in WAYLAND_SOCKET is taken as answering: it is Qt's to use,
 // and a question asked on it would leave its answer to Qt. A name left
