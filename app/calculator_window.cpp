@@ -98,7 +98,10 @@ void CalculatorWindow::MinimiseWithApplication() {
       }
     }
   } else {
-    for (SecondaryWindow* window : hiddenWithApplication_) window->show();
+    // They come back without the keyboard, which stays with the calculator
+    // the user restored: a window manager gives a newly mapped window the
+    // focus unless told otherwise (mutter does).
+    for (SecondaryWindow* window : hiddenWithApplication_) window->ShowWithoutActivating();
     hiddenWithApplication_.clear();
   }
 }

@@ -21,7 +21,7 @@ constexpr int kFrameAllowance = 8;
 }  // namespace
 
 ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
-                   qsizetype quotedLength, QWidget* parent)
+                   qsizetype quotedLength, QWidget* parent, int leastWidth)
     : QDialog(parent), ui(new Ui::ErrorBox), message_(message) {
   ui->setupUi(this);
   // A palette of its own would give each box new drawings in the style's
@@ -68,6 +68,9 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
     // message is the box's description instead, said once all the same.
     setAccessibleDescription(message);
   }
+  // The message's column takes what the box needs beyond its own width.
+  ui->boxLayout->setColumnMinimumWidth(
+      1, leastWidth - left - right - iconSize - ui->boxLayout->horizontalSpacing());
   // A screen reader reads the message itself, without the isolates.
   ui->messageLabel->setAccessibleName(message);
   ui->okButton->setFocus();

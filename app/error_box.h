@@ -22,10 +22,11 @@ class ErrorBox : public QDialog {
   // right-to-left letters or direction controls, it is drawn as an isolate,
   // paragraph by paragraph (core/bidi_isolation.h): whatever it holds, the
   // message's own words read left to right around it. A negative start
-  // quotes nothing.
+  // quotes nothing. The box is at least `leastWidth` wide, for the window
+  // manager to show its caption whole.
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
-           qsizetype quotedLength, QWidget* parent = nullptr);
+           qsizetype quotedLength, QWidget* parent = nullptr, int leastWidth = 0);
   ~ErrorBox() override;
 
   // The message, exactly as given: what Ctrl+C copies and a screen reader

@@ -1,5 +1,7 @@
 #include "error_report.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -23,13 +25,27 @@ bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
 
 QString WithFullStop(QString message) { return FromCore(core::WithFullStop(ToCore(message))); }
 
+namespace {
+
+// The calculator's width, the main window's: its frame shows the application
+// title whole, which is every error box's caption too.
+int CaptionWidth() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(window)) return window->width();
+  }
+  return 0;
+}
+
+}  // namespace
+
 void ReportError(const QString& message, qsizetype quotedStart, qsizetype quotedLength) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
   const QPointer<QWidget> active = QApplication::activeWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
 
-  ErrorBox box(kApplicationTitle, WithFullStop(message), quotedStart, quotedLength, active);
+  ErrorBox box(kApplicationTitle, WithFullStop(message), quotedStart, quotedLength, active,
+               CaptionWidth());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 

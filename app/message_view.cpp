@@ -64,7 +64,7 @@ struct Pieces {
 };
 constexpr int kContinued = -2;
 
-Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units) {
+Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units, qsizetype firstUnits) {
   Pieces pieces;
   int blockStart = 0;
   for (qsizetype lineStart = 0; lineStart <= message.size();) {
@@ -73,7 +73,8 @@ Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units) {
     const QStringView line = QStringView(message).mid(lineStart, lineEnd - lineStart);
     qsizetype start = 0;
     do {
-      const qsizetype end = PieceEnd(line, start, units);
+      const qsizetype end =
+          PieceEnd(line, start, lineStart == 0 && start == 0 ? firstUnits : units);
       const QStringView piece = line.mid(start, end - start);
       const std::vector<core::IsolatedPart> parts = PartsOf(piece, lineStart + start, quoted);
       int shift = blockStart;
@@ -118,6 +119,26 @@ int HeightUpTo(const Pieces& pieces, const QFont& font, int width, int most) {
     if (height > most) return -1;
   }
   return int(std::ceil(height));
+}
+
+// How many of the text's units the view's layout puts on its first line,
+// `width` pixels wide.
+qsizetype UnitsOnFirstLine(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(width);
+  const qsizetype units = std::max(1, line.textLength());
+  layout.endLayout();
+  return units;
+}
+
+// How many digits the view's layout puts on a line `width` pixels wide.
+qsizetype DigitsPerLine(const QFont& font, int width) {
+  return UnitsOnFirstLine(QString(std::max(1, width), u'0'), font, width);
 }
 
 }  // namespace
@@ -186,18 +207,22 @@ MessageView::MessageView(const QString& message, QuotedRange quoted, QSize most,
   const int plainWidth = most.width() - 2 * frameWidth() - 2 * margin;
   const int room = most.height() - 2 * frameWidth() - 2 * margin;
   // A piece is a whole number of lines of digits, the usual long paste, so
-  // that its pieces join without a visible seam.
-  const auto unitsPerPiece = [&](int width) {
-    return qsizetype(std::max(1, width / fontMetrics().horizontalAdvance(u'0'))) *
-           core::kLinesPerPiece;
+  // that its pieces join without a visible seam: as many as the view's own
+  // layout puts on a line, which need not be the width over a digit's
+  // advance in whole pixels.
+  // The first line starts with the message's quote, narrower than a digit:
+  // the first piece takes as many units as that line holds.
+  const auto cut = [&](int width) {
+    const qsizetype perLine = DigitsPerLine(this->font(), width);
+    const qsizetype firstLine = UnitsOnFirstLine(message.left(2 * perLine), this->font(), width);
+    return Cut(message, quoted, perLine * core::kLinesPerPiece,
+               perLine * (core::kLinesPerPiece - 1) + firstLine);
   };
-  Pieces pieces = Cut(message, quoted, unitsPerPiece(plainWidth));
+  Pieces pieces = cut(plainWidth);
   int height = HeightUpTo(pieces, this->font(), plainWidth, room);
   scrolls_ = height < 0;
   if (scrolls_) {
-    pieces = Cut(message, quoted,
-                 unitsPerPiece(plainWidth -
-                               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+    pieces = cut(plainWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     // Whole lines, none cut at the bottom.
     const int line = fontMetrics().lineSpacing();
     height = std::max(1, room / line) * line;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -14,11 +15,28 @@
 
 #include "x11_window_state.h"
 
+namespace {
+
+// An icon that draws nothing at any size. A window without an icon of its
+// own shows the application's; given this one, the platform finds no
+// picture to hand the window manager (on X11, no _NET_WM_ICON).
+class NoIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+  QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return {}; }
+  QIconEngine* clone() const override { return new NoIconEngine; }
+  bool isNull() override { return false; }
+};
+
+}  // namespace
+
 SecondaryWindow::SecondaryWindow(Qt::WindowFlags frame)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | frame) {
   // Closing one of these only hides it; the calculator window alone ends
   // the program.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // A dialog frame's caption has no icon.
+  if (frame == kDialogFrame) setWindowIcon(QIcon(new NoIconEngine));
 }
 
 void SecondaryWindow::TakePlaceFromForm() {
@@ -49,6 +67,16 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
   if (isMinimized()) return;
   raise();
   activateWindow();
+}
+
+void SecondaryWindow::ShowWithoutActivating() {
+  // Qt reads Qt::WA_ShowWithoutActivating only as it creates the native
+  // window, into the window's property that each showing reads (on X11, a
+  // user time of 0, which tells the window manager not to focus it).
+  winId();
+  windowHandle()->setProperty("_q_showWithoutActivating", true);
+  show();
+  windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
 }
 
 void SecondaryWindow::setVisible(bool visible) {

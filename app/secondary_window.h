@@ -31,6 +31,9 @@ class SecondaryWindow : public QWidget {
   // opens it: a hidden window opens on the requester's monitor.
   void ShowFrom(const QWidget* requester);
 
+  // Shows the window where it was, leaving the keyboard where it is.
+  void ShowWithoutActivating();
+
   void setVisible(bool visible) override;
 
  protected:

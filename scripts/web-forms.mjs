@@ -102,7 +102,7 @@ function readForm(form) {
     for (const each of childrenNamed(widget, 'widget')) {
       const font = { ...inherited, ...Object.fromEntries(Object.entries(fontOf(each) ?? {}).filter(([, v]) => v !== undefined)) };
       const control = { name: each.attributes.name, kind: each.attributes.class, widget: each, parent, font };
-      if (control.kind === 'QMenuBar' || control.kind === 'QMenu') {
+      if (control.kind === 'QMenuBar' || control.kind === 'QMenu' || control.kind === 'DropDownMenu') {
         visit(each, parent, font);
       } else if (control.kind === 'QWidget') {
         // The main window's central widget: its client area.
@@ -189,6 +189,9 @@ function styleSheet(forms) {
     const window = `#${form.page}`;
     lines.push('', `/* ${form.file} */`);
     lines.push(`${window} { --client-width: ${form.client.width}px; --client-height: ${form.client.height}px; }`);
+    // For what other parts of the page size after the window (the error box
+    // after the calculator).
+    lines.push(`:root { --${form.page}-client-width: ${form.client.width}px; }`);
     lines.push(`${window} > .client { width: ${form.client.width}px; height: ${form.client.height}px; }`);
     if (form.background) lines.push(`${window} { --window-grey: ${form.background}; }`);
     for (const control of form.controls) lines.push(...controlRules(form, control));

@@ -66,6 +66,16 @@ export function setupCalculator(core) {
     }
   };
   for (const field of fields) {
+    // As on the desktop, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+A do nothing in a
+    // field (the filter drops the characters they stand for there), while
+    // Ctrl+Insert, Shift+Insert, Shift+Delete and the context menu copy,
+    // paste and cut. The letters as typed, or where a layout types no
+    // Latin letter there, the key's place.
+    field.addEventListener('keydown', (event) => {
+      if (!event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
+      const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase() : event.code.replace(/^Key/, '').toLowerCase();
+      if ('acvx'.includes(letter) && letter.length === 1) event.preventDefault();
+    });
     // Text without a key (an on-screen keyboard's word, a correction) too.
     field.addEventListener('beforeinput', (event) => {
       if (event.inputType !== 'insertText' && event.inputType !== 'insertReplacementText') return;

@@ -81,6 +81,18 @@ function pieceEnd(text, start, units) {
   return end;
 }
 
+// How many of the text's first units (at most `most`) one line `width`
+// pixels wide holds, as measured in the view's font.
+function unitsOnFirstLine(text, measure, width, most) {
+  let [fits, over] = [1, Math.min(most, text.length) + 1];
+  while (over - fits > 1) {
+    const middle = Math.floor((fits + over) / 2);
+    if (measure.measureText(text.slice(0, middle)).width <= width) fits = middle;
+    else over = middle;
+  }
+  return fits;
+}
+
 // The text of message[start, end) as the box draws it: each part of the
 // quoted text that needs them between its isolation marks, drawn by the
 // style sheet, so that the text, what is copied and what a screen reader
@@ -132,9 +144,13 @@ function showMessage(message, quoted, long) {
     unitsPerLine = Math.max(1, Math.floor(view.clientWidth / digitWidth));
   }
   const unitsPerPiece = unitsPerLine * core.messageLayout.linesPerPiece;
+  // The first line starts with the message's quote, narrower than a digit:
+  // the first piece takes as many units as that line holds, so that it too
+  // ends where its last line is full.
+  const firstLine = unitsOnFirstLine(message, measure, view.clientWidth, 2 * unitsPerLine);
   const pieces = [];
   for (let start = 0; start < message.length; ) {
-    const end = pieceEnd(message, start, unitsPerPiece);
+    const end = pieceEnd(message, start, start === 0 ? unitsPerPiece - unitsPerLine + firstLine : unitsPerPiece);
     const piece = document.createElement('div');
     piece.className = 'piece';
     piece.append(...drawnPiece(message, start, end, range));

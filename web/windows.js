@@ -137,18 +137,30 @@ function dragByCaption(frame) {
   });
 }
 
+// A press that hits no control (a caption, a group, a picture, a label, a
+// window's background or the page's) leaves the keyboard where it is, as on
+// the desktop, where only controls take it; a press in a window that does
+// not have it activates that window. A control pressed takes the keyboard
+// itself. A finger's tap arrives as the same press.
+const kControls = 'button, input, [tabindex="0"]';
+function keepFocusOffControls() {
+  document.addEventListener('mousedown', (event) => {
+    if (event.target.closest(kControls)) return;
+    event.preventDefault();
+    const frame = event.target.closest('.window');
+    if (frame && !frame.contains(document.activeElement)) activate(frame);
+  });
+  // A field's label is no control either: a click on it leaves the field.
+  for (const label of document.querySelectorAll('label')) {
+    label.addEventListener('click', (event) => event.preventDefault());
+  }
+}
+
 export function setupWindows() {
+  keepFocusOffControls();
   for (const frame of [calculator, ...secondaries]) {
     if (frame !== calculator) frame.tabIndex = -1;
     frame.addEventListener('pointerdown', () => raise(frame), { capture: true });
-    // A press anywhere in a window that does not have the keyboard, its
-    // caption say, activates it, as on a desktop window; a control pressed
-    // takes the keyboard itself.
-    frame.addEventListener('mousedown', (event) => {
-      if (frame.contains(document.activeElement) || event.target.closest('button, input, [tabindex="0"]')) return;
-      event.preventDefault();
-      activate(frame);
-    });
     frame.addEventListener('focusin', (event) => {
       raise(frame);
       if (frame === calculator ? tabCycle(frame).includes(event.target) : event.target !== frame) {

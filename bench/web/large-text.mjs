@@ -136,7 +136,7 @@ async function pasted(which, megabytes) {
     const crashed = new Promise((_, reject) => page.on('crash', () => reject(new Error('the renderer crashed'))));
     crashed.catch(() => {});
     const unlessCrashed = (step) => Promise.race([step, crashed]);
-    await unlessCrashed(page.keyboard.press('Control+V'));
+    await unlessCrashed(page.keyboard.press('Shift+Insert'));
     const paste = await unlessCrashed(sinceArrival(page));
     if ((await page.$eval('#editA', (field) => field.value.length)) !== text.length) {
       throw new Error(`${which}: the paste did not arrive whole`);

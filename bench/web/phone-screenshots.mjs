@@ -66,7 +66,8 @@ try {
     await shot('about');
     await page.tap('#closeButton');
     await page.tap('#editA');
-    await page.keyboard.press('Control+A');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Shift+Home');
     await page.keyboard.type('1');
     await page.evaluate(() => {
       document.getElementById('editB').value = '12a';

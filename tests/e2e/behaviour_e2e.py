@@ -14,9 +14,10 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame, centre,
-                         check, close_box_point, event_barrier, failures, find, frame_extents,
-                         outer_frame, poll, run, wait_for, windows_named, xdotool)
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame,
+                         centre, check, client_geometry, close_box_point, event_barrier, failures,
+                         find, frame_extents, outer_frame, poll, run, wait_for, windows_named,
+                         xdotool)
 
 BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
 
@@ -24,7 +25,10 @@ TABLES = sorted(glob.glob(os.path.join(BEHAVIOUR, "*.json")))
 # The table's key names in xdotool's.
 KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "space",
         "Escape": "Escape", "Backspace": "BackSpace", "F10": "F10", "Alt": "alt", "Up": "Up",
-        "Down": "Down", "Left": "Left", "Right": "Right", "1": "1", "2": "2", "Alt+F4": "alt+F4"}
+        "Down": "Down", "Left": "Left", "Right": "Right", "1": "1", "2": "2", "Alt+F4": "alt+F4",
+        "Home": "Home", "End": "End", "Shift+Home": "shift+Home", "Ctrl+A": "ctrl+a",
+        "Ctrl+C": "ctrl+c", "Ctrl+V": "ctrl+v", "Ctrl+X": "ctrl+x", "Shift+Insert": "shift+Insert",
+        "Ctrl+Insert": "ctrl+Insert", "Shift+Delete": "shift+Delete"}
 # The windows by the table's names and their captions.
 CAPTIONS = {"calculator": TITLE,
             "example": "Пример расчёта уровней Кастерби на недельном графике ФСК",
@@ -143,6 +147,17 @@ class Calculator:
     def drop_down(self):
         return any(self.menu_item(name) is not None for name in DROP_DOWN_ITEMS)
 
+    def drop_down_edge(self):
+        """The edge of "Помощь" the open drop-down lines up with, below the
+        item: left, right, or where it is."""
+        item = self.menu_item("Помощь").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        first = self.menu_item(DROP_DOWN_ITEMS[0])
+        if first is None:
+            return "closed"
+        menu = first.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return drop_down_edge((item.x, item.y, item.width, item.height),
+                              (menu.x, menu.y, menu.width, menu.height))
+
     def bar_layout(self):
         """The bar's items from the left, and the edge they start from."""
         items = sorted(((self.menu_item(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
@@ -205,6 +220,8 @@ class Calculator:
             actual["focus"] = self.focus()
         if "dropDown" in expected:
             actual["dropDown"] = self.drop_down()
+        if "dropDownEdge" in expected:
+            actual["dropDownEdge"] = self.drop_down_edge()
         if "windows" in expected:
             windows = self.windows()
             actual["windows"] = {name: windows[name][1] if name in windows else "hidden"
@@ -224,6 +241,10 @@ class Calculator:
                 label = self.message_label(box)
                 actual["errorBox"] = {"caption": box.name,
                                       "message": label.name if label else None}
+                if "asWideAsCalculator" in (expected["errorBox"] or {}):
+                    actual["errorBox"]["asWideAsCalculator"] = (
+                        client_geometry(self.box_window())[2] >=
+                        client_geometry(self.calculator_window)[2])
                 actual["errorBox"] = error_box_shown(box, actual["errorBox"],
                                                      expected["errorBox"] or {})
         if "clipped" in expected:
@@ -302,6 +323,11 @@ class Calculator:
             last = place
         self.places[name] = last
 
+    def box_window(self):
+        """The error box's window: the other one under the program's title."""
+        return wait_for(lambda: [w for w in windows_named(TITLE) if w != self.calculator_window],
+                        "the box window", 5)[0]
+
     def click_in_error_box(self, place):
         """Clicks the box's message, its icon, its caption (the frame's title
         bar) or the calculator window beside it, or the screen where the box
@@ -312,8 +338,7 @@ class Calculator:
                 pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)), key=lambda n: centre(n)[0])
             click(labels[0] if place == "icon" else labels[-1])
             return
-        window = wait_for(lambda: [w for w in windows_named(TITLE)
-                                   if w != self.calculator_window], "the box window", 5)[0]
+        window = self.box_window()
         x, y, width, height = wait_for(lambda: outer_frame(window), "the box's frame", 5)
         if place == "caption":
             point = (x + width // 2, y + frame_extents(window)[2] // 2)
@@ -324,6 +349,37 @@ class Calculator:
                       if not (x <= px < x + width and y <= py < y + height)]
             point = beside[0] if beside else (2, 2)
         click_at(*point)
+
+    def no_control_point(self, place):
+        """A point that hits no control: in the targets' group below its
+        labels, in the calculator's background right of that group or under
+        the data group left of the button, or the middle of a picture of the
+        help window or of a label of the about window, where their forms
+        put them."""
+        if place in ("Цели", "right of Цели"):
+            # The calculator's client, placed by C: C's place on the screen
+            # less its place in the form.
+            form = LAYOUT["calculator"]
+            rects = {item["name"]: item["rect"] for item in form["controls"]}
+            field = self.fields["C"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            left = field.x - rects["dataGroup"][0] - rects["editC"][0]
+            top = field.y - rects["dataGroup"][1] - rects["editC"][1]
+            group, label = rects["targetsGroup"], rects["xopLabel"]
+            if place == "Цели":
+                # Below the last label, half way to the group's bottom edge.
+                return (left + group[0] + label[0] + 5,
+                        top + (group[1] + label[1] + label[3] + group[1] + group[3]) // 2)
+            # Half way between the group's right edge and the window's.
+            return (left + (group[0] + group[2] + form["client"][0]) // 2,
+                    top + group[1] + group[3] // 2)
+        if place == "under Данные":
+            field = self.fields["C"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return field.x - 20, centre(self.button)[1]
+        window, control = NO_CONTROL_PLACES[place]
+        left, top, width, height = next(item["rect"] for item in LAYOUT[window]["controls"]
+                                        if item["name"] == control)
+        x, y = client_geometry(self.window(window))[:2]
+        return x + left + width // 2, y + top + height // 2
 
     def enter(self, field):
         """Clicks into the field and moves to the end of its text."""
@@ -356,6 +412,8 @@ class Calculator:
             xdotool("key", KEYS[step["press"]])
         elif "click" in step and step["click"] in ERROR_BOX_PLACES:
             self.click_in_error_box(step["click"])
+        elif "click" in step and step["click"] in NO_CONTROL_PLACES:
+            click_at(*self.no_control_point(step["click"]))
         elif "click" in step:
             click(self.control(step["click"]))
         elif "clickCaption" in step:
@@ -388,7 +446,8 @@ class Calculator:
             self.drag(step["drag"], step["by"])
         elif "paste" in step:
             subprocess.run(["xclip", "-selection", "clipboard"],
-                           input=step["paste"] * step.get("times", 1), text=True, check=True)
+                           input=step["paste"] * step.get("times", 1) + step.get("end", ""),
+                           text=True, check=True)
             self.enter(step["into"])
             xdotool("key", "shift+Home", "shift+Insert")
         elif "clear" in step:
@@ -404,6 +463,18 @@ class Calculator:
         return True, None
 
 
+def drop_down_edge(item, menu):
+    """Which edge of the item (x, y, width, height) the menu lines up with,
+    within two pixels, lying below it; else where the menu is."""
+    if menu[1] < item[1] + item[3] - 2:
+        return f"beside the item at {menu[:2]}"
+    if abs(menu[0] - item[0]) <= 2:
+        return "left"
+    if abs(menu[0] + menu[2] - item[0] - item[2]) <= 2:
+        return "right"
+    return f"from {menu[0]} to {menu[0] + menu[2]}, the item from {item[0]} to {item[0] + item[2]}"
+
+
 def drawn_alike(drawn, reference):
     """Whether two pictures of the message (RGB bytes) are of one size and no
     pixel differs by more than half the range in a channel. A glyph set a
@@ -416,11 +487,40 @@ def drawn_alike(drawn, reference):
 
 # The places of the error box a step clicks besides its OK.
 ERROR_BOX_PLACES = ("message", "icon", "caption", "beside the box")
+# The places a step clicks that hit no control: the calculator's, found
+# by its controls, and the other windows' by their forms' controls.
+NO_CONTROL_PLACES = {"Цели": None, "right of Цели": None, "under Данные": None,
+                     "help picture": ("help", "inputPicture"),
+                     "about label": ("about", "versionLabel")}
+
+
+def full_lines(box):
+    """Whether every line of the box's message but its last is full: the
+    character after it would not fit, measured against the widest line.
+    The characters' places come from the view of a long message, or the
+    label of a short one; line breaks and marks, which take no room, are
+    left out."""
+    text = (find(box, pyatspi.ROLE_TEXT) or next(iter(pyatspi.findAllDescendants(
+        box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("'"))))).queryText()
+    lines = []
+    for offset in range(text.characterCount):
+        x, y, width, _ = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        if width <= 0:
+            continue
+        if lines and lines[-1]["y"] == y:
+            lines[-1]["end"] = x + width
+        else:
+            lines.append({"y": y, "start_width": width, "end": x + width})
+    widest = max(line["end"] for line in lines)
+    return all(line["end"] + following["start_width"] > widest
+               for line, following in zip(lines, lines[1:]))
 
 
 def error_box_shown(box, shown, expected):
     """The error box as the expectation names it: its caption and message,
     and whether a scroll bar shows beside the message."""
+    if "fullLines" in expected:
+        shown["fullLines"] = full_lines(box)
     if "scrolls" in expected:
         shown["scrolls"] = any(
             bar.getState().contains(pyatspi.STATE_SHOWING) for bar in

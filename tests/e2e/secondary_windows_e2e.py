@@ -12,6 +12,9 @@ from e2e_helpers import (LAYOUT, TITLE, accessible_app, check, click, client_geo
                          windows_named, xdotool)
 
 EXAMPLE, HELP, ABOUT = (LAYOUT[name]["caption"] for name in ("example", "help", "about"))
+# Caption: whether the form gives a dialog frame.
+DIALOG_FRAME = {LAYOUT[name]["caption"]: LAYOUT[name]["dialogFrame"]
+                for name in ("example", "help", "about")}
 # Caption: client size, the frame's top-left corner, the menu path.
 WINDOWS = {
     LAYOUT[name]["caption"]: (tuple(LAYOUT[name]["client"]), tuple(LAYOUT[name]["place"]),
@@ -99,6 +102,12 @@ def open_the_other_windows(app):
         kind = prop(window, "_NET_WM_WINDOW_TYPE")
         check(kind.endswith("_NET_WM_WINDOW_TYPE_NORMAL"), f"{title}: {kind}")
         check(poll(lambda w=window: stacking()[-1] == w, 5), f"{title}: in front")
+        # A dialog frame's caption has no icon; a single border's shows the
+        # program's. Openbox writes its own default icon onto a window that
+        # sets none: only the program's counts.
+        programs = prop(window, "_NET_WM_ICON") == prop(main_window, "_NET_WM_ICON")
+        shows = "the program's icon" if programs else "no icon of the program's"
+        check(programs != DIALOG_FRAME[title], f"{title}: {shows}")
 
     check("SKIP_TASKBAR" not in prop(main_window, "_NET_WM_STATE"),
           "the calculator keeps its task-bar entry")

@@ -23,7 +23,13 @@ def check_entry(entry, share):
     check(entry.get_filename().startswith(f"{share}/"), f"entry file {entry.get_filename()}")
     listed = [info.get_id() for info in Gio.AppInfo.get_all() if info.should_show()]
     check(entry.get_id() in listed, "listed among the applications a menu shows")
-    check(entry.get_name() == TITLE, f"menu name {entry.get_name()}")
+    # The menu's name in the desktop's language: Russian in Russian, the
+    # English default here, where the tests run in the C locale.
+    keys = GLib.KeyFile()
+    keys.load_from_file(entry.get_filename(), GLib.KeyFileFlags.KEEP_TRANSLATIONS)
+    russian = keys.get_locale_string("Desktop Entry", "Name", "ru")
+    check(russian == TITLE, f"menu name in Russian {russian}")
+    check(entry.get_name() == "Kasterby Levels", f"menu name in the C locale {entry.get_name()}")
     check(entry.get_categories() == "Office;Finance;", f"categories {entry.get_categories()}")
     icon = entry.get_icon().to_string()
     check((share / "icons" / "hicolor" / "48x48" / "apps" / f"{icon}.png").is_file(),

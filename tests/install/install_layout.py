@@ -3,6 +3,7 @@ apply wherever it was installed: into a staging prefix or from the package."""
 
 import configparser
 import gzip
+import re
 import struct
 import subprocess
 import xml.etree.ElementTree as ElementTree
@@ -12,6 +13,8 @@ from e2e_helpers import TITLE, check
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+# A host under a name kept for examples and tests (RFC 2606).
+PLACEHOLDER_ADDRESS = re.compile(r"[\w.-]*\.?example\.(?:org|com|net)\b|[\w.-]+\.(?:example|invalid|test)\b")
 
 
 def expected_files(app_id):
@@ -64,21 +67,27 @@ def check_share(share, app_id, version):
               f"{command[0]} {Path(command[-1]).name}: rc {result.returncode} "
               f"{(result.stdout + result.stderr).strip()}")
 
+    check(not PLACEHOLDER_ADDRESS.search(".".join(reversed(app_id.split(".")))),
+          f"the id {app_id} is the program's own, not under a domain kept for examples")
     entry = desktop_entry(desktop)
-    wanted = {"Type": "Application", "Name": TITLE, "Exec": "kasterby-levels", "Icon": app_id,
-              "Categories": "Office;Finance;", "Terminal": "false"}
+    wanted = {"Type": "Application", "Name[ru]": TITLE, "Exec": "kasterby-levels",
+              "Icon": app_id, "Categories": "Office;Finance;", "Terminal": "false"}
     for key, value in wanted.items():
         check(entry.get(key) == value, f"desktop entry {key}={entry.get(key)}")
-    comment = entry.get("Comment", "")
-    check(any("а" <= letter <= "я" for letter in comment.lower()),
-          f"desktop entry comment in Russian: {comment}")
+    # Each text in English, as desktop entries default, and in Russian.
+    for key in ("Name", "GenericName", "Comment"):
+        english, russian = entry.get(key, ""), entry.get(f"{key}[ru]", "")
+        check(english.isascii() and english and any("а" <= c <= "я" for c in russian.lower()),
+              f"desktop entry {key} in English ({english}) and Russian ({russian})")
 
     root = ElementTree.parse(metainfo).getroot()
     check(root.get("type") == "desktop-application", f"component type {root.get('type')}")
     check(root.findtext("id") == app_id, f"component id {root.findtext('id')}")
     check(root.findtext("launchable") == f"{app_id}.desktop",
           f"launchable {root.findtext('launchable')}")
-    check(by_language(root, "name").get("ru") == TITLE, "Russian name is the title")
+    names = by_language(root, "name")
+    check(names == {"": entry.get("Name"), "ru": entry.get("Name[ru]")},
+          f"AppStream's names {names} are the desktop entry's")
     for tag in ("summary", "description/p"):
         texts = by_language(root, tag)
         check(texts.keys() == {"", "ru"} and all(texts.values()),
@@ -88,8 +97,12 @@ def check_share(share, app_id, version):
     check(root.findtext("project_license") == "MIT", "licence")
     rating = root.find("content_rating")
     check(rating is not None and rating.get("type", "").startswith("oars-"), "content rating")
-    image = root.findtext("screenshots/screenshot/image") or ""
-    check(image.startswith("https://") and image.endswith(".png"), f"screenshot {image}")
+    # Addresses are the program's own or none: no placeholder of a domain
+    # kept for examples, which validates only offline.
+    for path in (desktop, metainfo):
+        text = path.read_text(encoding="utf-8")
+        check(not PLACEHOLDER_ADDRESS.search(text), f"{path.name} names no placeholder address: "
+              f"{PLACEHOLDER_ADDRESS.findall(text)}")
 
     icons = share / "icons" / "hicolor"
     for size in ICON_SIZES:
@@ -101,3 +114,8 @@ def check_share(share, app_id, version):
     manual = gzip.decompress((share / "man" / "man1" / "kasterby-levels.1.gz").read_bytes())
     check(manual.startswith(b".TH KASTERBY-LEVELS 1") and f"kasterby-levels {version}".encode()
           in manual, "manual page names the program and its version")
+    # The command line is ignored, Qt's own options too: the page names none.
+    options = manual.decode().partition(".SH OPTIONS")[2].partition(".SH")[0]
+    check("takes no options" in options and "\\-" not in options,
+          f"manual page's options: {options.strip()!r}")
+    check(not PLACEHOLDER_ADDRESS.search(manual.decode()), "manual page names no placeholder address")

@@ -15,7 +15,7 @@ import tempfile
 from pathlib import Path
 
 from e2e_helpers import check, failures, run
-from install_layout import check_share, expected_files
+from install_layout import PLACEHOLDER_ADDRESS, check_share, expected_files
 
 PACKAGE = "kasterby-levels"
 HERE = Path(__file__).resolve().parent
@@ -45,7 +45,8 @@ def check_contents(deb, app_id, version):
                         ("Priority", "optional")):
         check(field[name] == value, f"{name}: {field[name]}")
     check(field["Maintainer"].endswith("@example.org>"), f"Maintainer: {field['Maintainer']}")
-    check(field["Homepage"].startswith("https://"), f"Homepage: {field['Homepage']}")
+    # The program has no home page of its own yet: none, rather than a placeholder.
+    check(not PLACEHOLDER_ADDRESS.search(field["Homepage"]), f"Homepage: {field['Homepage']}")
     synopsis, *body = field["Description"].splitlines()
     check(0 < len(synopsis) < 80 and body and all(len(line) < 80 for line in body),
           f"Description: {synopsis!r} and {len(body)} lines under 80 columns")

@@ -351,7 +351,7 @@ test.describe('the error box', () => {
     // As pasted: no key types the override.
     await page.evaluate((text) => navigator.clipboard.writeText(text), refused);
     await page.click('#editA');
-    await page.keyboard.press('Control+V');
+    await page.keyboard.press('Shift+Insert');
     await page.type('#editB', '1');
     await page.type('#editC', '1');
     await page.click('#calculateButton');

@@ -15,6 +15,8 @@ interface ErrorBoxShown {
   caption?: string;
   message?: string;
   scrolls?: boolean;
+  asWideAsCalculator?: boolean;
+  fullLines?: boolean;
   drawnAsRefused?: string;
 }
 export interface Expectation {
@@ -24,6 +26,7 @@ export interface Expectation {
   focus?: Control;
   errorBox?: ErrorBoxShown | null;
   dropDown?: boolean;
+  dropDownEdge?: string;
   windows?: Partial<Record<WindowName, WindowState>>;
   active?: WindowName | 'nothing';
   unmoved?: WindowName[];
@@ -36,6 +39,7 @@ export interface Step {
   click?: Control;
   paste?: string;
   times?: number;
+  end?: string;
   clear?: 'A' | 'B' | 'C';
   compose?: string;
   clickCaption?: WindowName;
@@ -148,6 +152,39 @@ const boxPlaces: Record<BoxPlace, string | null> = {
   caption: '#errorCaption',
   'beside the box': null,
 };
+// The points a step clicks that hit no control, in the view: in the targets'
+// group below its labels, the calculator's background right of that group
+// and under the data group left of the button (where the phone's button runs
+// across the view, the gap under the group), the middle of a picture of the help window and of a
+// label of the about window.
+const noControlPlaces: Record<string, () => [number, number]> = {
+  Цели: () => {
+    const label = document.getElementById('xopLabel')!.getBoundingClientRect();
+    const group = document.getElementById('targetsGroup')!.getBoundingClientRect();
+    return [label.left + 5, (label.bottom + group.bottom) / 2];
+  },
+  'under Данные': () => {
+    const field = document.getElementById('editC')!.getBoundingClientRect();
+    const button = document.getElementById('calculateButton')!.getBoundingClientRect();
+    const group = document.getElementById('dataGroup')!.getBoundingClientRect();
+    return field.left - 20 < button.left
+      ? [field.left - 20, (button.top + button.bottom) / 2]
+      : [field.left - 20, group.bottom + 4];
+  },
+  'right of Цели': () => {
+    const group = document.getElementById('targetsGroup')!.getBoundingClientRect();
+    const client = document.querySelector('#calculator > .client')!.getBoundingClientRect();
+    return [(group.right + client.right) / 2, (group.top + group.bottom) / 2];
+  },
+  'help picture': () => {
+    const box = document.getElementById('inputPicture')!.getBoundingClientRect();
+    return [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+  },
+  'about label': () => {
+    const box = document.getElementById('versionLabel')!.getBoundingClientRect();
+    return [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+  },
+};
 // The table's key names in Playwright's, which every engine's page takes.
 const keys: Record<string, string> = {
   Tab: 'Tab',
@@ -164,6 +201,16 @@ const keys: Record<string, string> = {
   Right: 'ArrowRight',
   '1': '1',
   '2': '2',
+  Home: 'Home',
+  End: 'End',
+  'Shift+Home': 'Shift+Home',
+  'Ctrl+A': 'Control+A',
+  'Ctrl+C': 'Control+C',
+  'Ctrl+V': 'Control+V',
+  'Ctrl+X': 'Control+X',
+  'Shift+Insert': 'Shift+Insert',
+  'Ctrl+Insert': 'Control+Insert',
+  'Shift+Delete': 'Shift+Delete',
 };
 
 type Place = [number, number];
@@ -210,6 +257,31 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
               caption: document.getElementById('errorCaption')!.textContent!,
               message: view.textContent!,
               scrolls: getComputedStyle(view).overflowY !== 'hidden' && view.scrollHeight > view.clientHeight,
+              // Every line but the last full, the character after it too wide
+              // to fit, where a line could break falsely: at the end of each
+              // piece of a long message's view but the last, against the
+              // widest line. (A character's own box is unreliable next to a
+              // wrap in WebKit; a piece's line boxes and the first character
+              // of the next piece, which starts a line, are not.)
+              fullLines: (() => {
+                const pieces = [...view.querySelectorAll('.piece')];
+                const range = document.createRange();
+                const lineBoxes = (piece: Element) => {
+                  range.selectNodeContents(piece);
+                  return [...range.getClientRects()].filter((rect) => rect.width > 0);
+                };
+                const widest = Math.max(...pieces.flatMap((piece) => lineBoxes(piece).map((rect) => rect.right)));
+                return pieces.slice(0, -1).every((piece, i) => {
+                  const end = Math.max(...lineBoxes(piece).filter((rect, _, all) => rect.top >= all.at(-1)!.top - 1).map((rect) => rect.right));
+                  const walker = document.createTreeWalker(pieces[i + 1], NodeFilter.SHOW_TEXT);
+                  const first = walker.nextNode()!;
+                  range.setStart(first, 0);
+                  range.setEnd(first, 1);
+                  return end + range.getBoundingClientRect().width > widest;
+                });
+              })(),
+              asWideAsCalculator:
+                box.getBoundingClientRect().width >= document.getElementById('calculator')!.getBoundingClientRect().width,
             }
           : null,
         // A label cut at its group's edge, with its whole text as its tooltip.
@@ -218,6 +290,17 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
           return label.scrollWidth > label.clientWidth && label.title === label.textContent;
         }),
         dropDown: !document.getElementById('helpMenu')!.hidden,
+        // The edge of its item the open drop-down lines up with, below it.
+        dropDownEdge: (() => {
+          const item = document.getElementById('helpMenuButton')!.getBoundingClientRect();
+          const menu = document.getElementById('helpMenu')!;
+          if (menu.hidden) return 'closed';
+          const box = menu.getBoundingClientRect();
+          if (box.top < item.bottom - 2) return `beside the item at ${box.left}, ${box.top}`;
+          if (Math.abs(box.left - item.left) <= 2) return 'left';
+          if (Math.abs(box.right - item.right) <= 2) return 'right';
+          return `from ${box.left} to ${box.right}, the item from ${item.left} to ${item.right}`;
+        })(),
         windows: Object.fromEntries(
           Object.entries(windows).map(([name, selector]) => [name, stateOf(document.querySelector(selector)!)]),
         ),
@@ -238,11 +321,15 @@ async function shown(page: EnginePage, places: Places): Promise<Required<Expecta
 // The error box's message as drawn.
 const messagePixels = (page: EnginePage): Promise<Buffer> => page.screenshot('#errorMessage');
 
+// As on the desktop: the field's whole text selected from its end, and the
+// clipboard's put in its place with Shift+Insert (Ctrl+V does nothing in a
+// field).
 async function paste(page: EnginePage, into: Control, text: string): Promise<void> {
   await page.setClipboard(text);
   await page.click(selectors[into]);
-  await page.press('Control+A');
-  await page.press('Control+V');
+  await page.press('End');
+  await page.press('Shift+Home');
+  await page.press('Shift+Insert');
 }
 
 // The message as a calculator of its own draws it for that refused text
@@ -321,6 +408,7 @@ function picked(actual: Required<Expectation>, expected: Expectation): Expectati
         : actual.errorBox;
   }
   if ('dropDown' in expected) result.dropDown = actual.dropDown;
+  if ('dropDownEdge' in expected) result.dropDownEdge = actual.dropDownEdge;
   if (expected.windows) {
     result.windows = Object.fromEntries(Object.keys(expected.windows).map((name) => [name, actual.windows[name as WindowName]]));
   }
@@ -358,6 +446,8 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
   } else if (step.press) {
     if (!(step.press in keys)) throw new Error(`no such key in the table: ${step.press}`);
     await page.press(keys[step.press]);
+  } else if (step.click && step.click in noControlPlaces) {
+    await page.clickPoint(await page.evaluate(noControlPlaces[step.click]));
   } else if (step.click && step.click in boxPlaces) {
     const place = boxPlaces[step.click as BoxPlace];
     if (place) await page.click(place);
@@ -378,10 +468,11 @@ export async function runStep(page: EnginePage, step: Step, places: Places): Pro
     await page.drag(caption(step.drag), await onCaption(page, step.drag), step.by);
     places.set(step.drag, await placeOf(page, step.drag));
   } else if (step.paste !== undefined && step.into) {
-    await paste(page, step.into, step.paste.repeat(step.times ?? 1));
+    await paste(page, step.into, step.paste.repeat(step.times ?? 1) + (step.end ?? ''));
   } else if (step.clear) {
     await page.click(selectors[step.clear]);
-    await page.press('Control+A');
+    await page.press('End');
+    await page.press('Shift+Home');
     await page.press('Backspace');
   } else if (step.compose !== undefined && step.into) {
     // The engine's own composition: the page sees the composition events an

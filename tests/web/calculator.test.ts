@@ -11,12 +11,13 @@ test.beforeEach(async ({ page, server }) => {
   await openCalculator(page, server.url);
 });
 
-// Pastes the text into the field with Ctrl+V, replacing what it held.
+// Pastes the text into the field with Shift+Insert (Ctrl+V does nothing in a
+// field, as on the desktop), replacing what it held.
 async function paste(page: Page, selector: string, text: string): Promise<void> {
   await page.evaluate((clip) => navigator.clipboard.writeText(clip), text);
   await page.fill(selector, '');
   await page.focus(selector);
-  await page.keyboard.press('Control+V');
+  await page.keyboard.press('Shift+Insert');
 }
 
 // The error box's message.

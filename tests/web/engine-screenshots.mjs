@@ -35,7 +35,7 @@ const fromMenu = (item) => async (page) => {
 const refused = (text) => async (page) => {
   await page.setClipboard(text);
   await page.click('#editA');
-  await page.press('Control+V');
+  await page.press('Shift+Insert');
   for (const id of ['#editB', '#editC']) {
     await page.click(id);
     await page.type('1');

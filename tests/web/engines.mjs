@@ -322,7 +322,14 @@ async function launchWebKit(language) {
         'webkitgtk:browserOptions': { binary: kMiniBrowser, args: ['--automation'] },
       })
       .build();
-    const page = webkitPage(driver, setClipboard, (size) => newPage(size, {}, driverIndex + 1));
+    // A key as the X server delivers it, to this page's own browser window.
+    const xKey = (key) => {
+      const browser = spawnSync('pgrep', ['-P', String(drivers[driverIndex].process.pid), '-x', 'MiniBrowser'], { encoding: 'utf8' });
+      const window = spawnSync('xdotool', ['search', '--pid', browser.stdout.trim(), '--onlyvisible'], { env, encoding: 'utf8' });
+      const xdotool = spawnSync('xdotool', ['windowfocus', '--sync', window.stdout.trim().split('\n').at(-1), 'key', key], { env });
+      if (xdotool.status !== 0) throw new Error(`xdotool key ${key} failed: ${xdotool.stderr}`);
+    };
+    const page = webkitPage(driver, setClipboard, (size) => newPage(size, {}, driverIndex + 1), xKey);
     await page.setViewport(viewport.width, viewport.height);
     return page;
   };
@@ -352,6 +359,7 @@ const webdriverKeys = {
   Escape: Key.ESCAPE,
   Backspace: Key.BACK_SPACE,
   Delete: Key.DELETE,
+  Insert: Key.INSERT,
   End: Key.END,
   Home: Key.HOME,
   ArrowUp: Key.ARROW_UP,
@@ -370,8 +378,14 @@ const webdriverKey = (name) => {
  * @param {import('selenium-webdriver').WebDriver} driver the page's own session
  * @param {(text: string) => Promise<void>} setClipboard
  * @param {(viewport: { width: number, height: number }) => Promise<EnginePage>} newPage
+ * @param {(key: string) => void} xKey  a key in xdotool's names, through the X server
  */
-function webkitPage(driver, setClipboard, newPage) {
+// WebKit's automation turns Ctrl+V into its paste, but not Shift+Insert,
+// Ctrl+Insert and Shift+Delete, which a user's keys on the X server do
+// paste, copy and cut: these go through the X server.
+const xKeys = { 'Shift+Insert': 'shift+Insert', 'Control+Insert': 'ctrl+Insert', 'Shift+Delete': 'shift+Delete' };
+
+function webkitPage(driver, setClipboard, newPage, xKey) {
   const evaluate = async (fn, arg) => {
     const source = fn.toString();
     const outcome = await driver.executeAsyncScript(
@@ -423,6 +437,7 @@ function webkitPage(driver, setClipboard, newPage) {
       await actions.release().perform();
     },
     press: async (key) => {
+      if (key in xKeys) return xKey(xKeys[key]);
       const { modifiers, main } = splitKey(key);
       let actions = driver.actions();
       for (const modifier of modifiers) actions = actions.keyDown(webdriverKey(modifier));
