@@ -54,6 +54,23 @@ def by_language(root, tag):
             for element in root.findall(tag)}
 
 
+# The program has no home page of its own, and names none rather than a
+# false one. AppStream 1.0 (Debian 13) warns of that; 0.16 (Debian 12) does
+# not. That warning alone is let through, saying so.
+NO_HOME_PAGE = "url-homepage-missing"
+
+
+def appstream_passes(returncode, report):
+    """Whether the validator found nothing but that the program has no home
+    page, which is printed as skipped."""
+    lines = report.splitlines()
+    homeless = any(NO_HOME_PAGE in line for line in lines)
+    if homeless:
+        print(f"skipped {NO_HOME_PAGE}: the program has no home page of its own to name")
+    problems = [line for line in lines if line.startswith(("E:", "W:")) and NO_HOME_PAGE not in line]
+    return not problems and (returncode == 0 or homeless)
+
+
 def check_share(share, app_id, version):
     """The desktop entry, AppStream data, icons and manual page under share/."""
     share = Path(share)
@@ -63,7 +80,10 @@ def check_share(share, app_id, version):
     for command in (["desktop-file-validate", str(desktop)],
                     ["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)]):
         result = subprocess.run(command, capture_output=True, text=True)
-        check(result.returncode == 0 and "warning" not in result.stdout.lower(),
+        passes = (appstream_passes(result.returncode, result.stdout)
+                  if command[0] == "appstreamcli" else
+                  result.returncode == 0 and "warning" not in result.stdout.lower())
+        check(passes,
               f"{command[0]} {Path(command[-1]).name}: rc {result.returncode} "
               f"{(result.stdout + result.stderr).strip()}")
 

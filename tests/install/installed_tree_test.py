@@ -6,7 +6,7 @@ import sys
 from pathlib import Path
 
 from e2e_helpers import check, failures
-from install_layout import check_share, expected_files
+from install_layout import appstream_passes, check_share, expected_files
 
 
 def main(prefix, app_id, version):
@@ -21,7 +21,8 @@ def main(prefix, app_id, version):
 
     tree = subprocess.run(["appstreamcli", "validate-tree", "--no-net", str(prefix)],
                           capture_output=True, text=True)
-    check(tree.returncode == 0, f"appstreamcli validate-tree: {tree.stdout.strip()}")
+    check(appstream_passes(tree.returncode, tree.stdout),
+          f"appstreamcli validate-tree: {tree.stdout.strip()}")
     check_share(prefix / "share", app_id, version)
     if failures:
         raise SystemExit(f"{len(failures)} check(s) failed")
