@@ -39,6 +39,9 @@ BAR_ITEMS = ("Помощь", "О программе")
 DROP_DOWN_ITEMS = ("Пример 1", "Пример 2")
 # How often a dragged window is looked at until it stays put.
 SETTLE = 0.15
+# How long a person takes to aim at a button of a window that has just come
+# up: the pointer is on it for that long before the click.
+AIM = 0.5
 # Each result label by its prefix before and after the first calculation.
 LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
 # The keys that compose the table's n-th composed text: Qt's compose input
@@ -414,6 +417,17 @@ class Calculator:
             self.click_in_error_box(step["click"])
         elif "click" in step and step["click"] in NO_CONTROL_PLACES:
             click_at(*self.no_control_point(step["click"]))
+        elif "click" in step and step["click"] in WINDOW_BUTTONS:
+            # A button of a window just shown: mutter loses a click that comes
+            # in the moment after it has mapped a window, and the window then
+            # takes no click until it is shown again (Qt 6.8). A person sees
+            # the window first, then aims: the pointer goes onto the button,
+            # and the click comes once the window has been there a moment.
+            button = self.control(step["click"])
+            x, y = centre(button)
+            xdotool("mousemove", "--sync", str(x), str(y))
+            time.sleep(AIM)
+            click(button)
         elif "click" in step:
             click(self.control(step["click"]))
         elif "clickCaption" in step:
