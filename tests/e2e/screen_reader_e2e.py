@@ -86,9 +86,21 @@ class ScreenReader:
             ["speech-dispatcher", "--run-single", "--timeout", "0",
              "--config-dir", speechd, "--log-dir", runtime],
             env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.orca = None
+        self.start_orca()
+
+    def start_orca(self):
+        """Starts Orca, after any earlier one has gone."""
+        if self.orca is not None:
+            self.orca.terminate()
+            try:
+                self.orca.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.orca.kill()
+                self.orca.wait()
         self.orca = subprocess.Popen([sys.executable, "-c", ORCA_LAUNCHER, self.debug_file],
                                      env=self.environment, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(root, "orca-stderr"), "w"))
+                                     stderr=open(os.path.join(self.root, "orca-stderr"), "w"))
 
     def said(self):
         """Every utterance so far, in order."""
@@ -219,9 +231,17 @@ def main():
     try:
         # Orca turns the accessibility of new programs on, as on a user's
         # desktop: the program is started once it has.
-        if not poll(lambda: reader.said(), 60):
+        # An Orca that says nothing at all after its start, as now and then
+        # on a loaded machine, is started again, as its user would.
+        for attempt in range(1, 4):
+            if poll(lambda: reader.said(), 40):
+                break
             with open(os.path.join(root, "orca-stderr"), encoding="utf-8") as said:
-                raise SystemExit(f"FAIL Orca did not start: {said.read()[-2000:]}")
+                print(f"note: Orca said nothing within 40 s of its start {attempt}: "
+                      f"{said.read()[-2000:]}", flush=True)
+            if attempt == 3:
+                raise SystemExit("FAIL Orca did not start")
+            reader.start_orca()
         # A Russian user's desktop has the locale too.
         environment = dict(os.environ, **PROGRAM_ENVIRONMENT,
                            LOCPATH=reader.environment["LOCPATH"])
