@@ -216,12 +216,17 @@ test('a deployment caught half way is not taken, and the whole one is', async ({
     host.deploy(halfway);
     const page = await context.newPage();
     const shown = [await load(page, host, () => page.goto(host.url)), await load(page, host, () => page.reload())];
+    // Then whole: it arrives as any release does, within the load that
+    // follows and two more (a look that joined the browser's own, begun
+    // while the release was half there, finds nothing new), as on the other
+    // engines (engines.test.ts).
     host.deploy(second.root);
-    for (let reload = 0; reload < 2; ++reload) shown.push(await load(page, host, () => page.reload()));
+    for (let reload = 0; reload < 3; ++reload) shown.push(await load(page, host, () => page.reload()));
     console.log(`half way, half way, then whole: visit and reloads showed releases ${shown.join(', ')}`);
     expect(shown.slice(0, 2)).toEqual(['1', '1']);
     expect(shown).not.toContain('mixed');
     expect(shown.at(-1)).toBe('2');
+    expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
   } finally {
     await host.stop();
   }
