@@ -21,3 +21,17 @@ in_root() {
     mount --bind "$debs" "$root/var/cache/apt/archives"
     exec chroot "$root" "$@"' in_root "$root" "${debs:-$cache/debs}" "$@"
 }
+
+# The checks that compare Debian 12 with the root of Debian 13 run on Debian
+# 12 alone: elsewhere this says so and exits 77 (ctest's skip). Sets sudo to
+# what runs a command as root.
+on_debian_12_only() {
+  local codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  if [[ $codename != bookworm ]]; then
+    echo "skipped: this check runs on Debian 12 (bookworm), not on '$codename'"
+    exit 77
+  fi
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo --non-interactive)
+}

@@ -13,13 +13,8 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 deb=$(realpath "$1") program=$(realpath "$2") out=$(realpath -m "$3")
 
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [[ $codename != bookworm ]]; then
-  echo "skipped: this check runs on Debian 12 (bookworm), not on '$codename'"
-  exit 77
-fi
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo --non-interactive)
+. "$here/roots.sh"
+on_debian_12_only
 
 rm -rf "$out"
 mkdir -p "$out"

@@ -7,13 +7,8 @@
 set -euo pipefail
 (($# == 1)) || { echo "usage: $0 DEB" >&2; exit 2; }
 here=$(dirname "$(realpath "$0")")
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [[ $codename != bookworm ]]; then
-  echo "skipped: this check runs on Debian 12 (bookworm), not on '$codename'"
-  exit 77
-fi
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo --non-interactive)
+. "$here/roots.sh"
+on_debian_12_only
 # The packages of the screen-reader group of scripts/install-packages.sh.
 packages=$(sed -n 's/^ *\[screen-reader\]="\(.*\)"$/\1/p' "$here/../../scripts/install-packages.sh")
 [[ -n $packages ]] || { echo "FAIL no screen-reader packages in install-packages.sh" >&2; exit 1; }
