@@ -95,11 +95,13 @@ test.describe('a new release', () => {
   });
   test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
 
-  // One load as the user sees it: the release every script and style sheet
-  // the page loaded belongs to, and the version text it shows ('mixed' when
-  // they are not of one release). The engines' drivers give no bodies of
-  // responses as Playwright does in updates.test.ts, so the page hashes its
-  // files itself, fetched through its worker as it loaded them.
+  // One load as the user sees it: the release every script, style sheet and
+  // help picture the page loaded belongs to, and the version text it shows
+  // ('mixed' when they are not of one release). The engines' drivers give no
+  // bodies of responses, so the page hashes its files itself, fetched
+  // through its worker as it loaded them. The help pictures are asked for
+  // only as the help window opens: once the new release may have taken over
+  // the worker.
   async function load(page: EnginePage, host: StaticHost): Promise<string> {
     const since = host.requests.length;
     await page.goto(host.url);
@@ -110,11 +112,24 @@ test.describe('a new release', () => {
       .toBe(true)
       .catch(() => {});
     await expect.poll(() => settled(page), { timeout: 30_000 }).toBe('settled');
+    await page.click('#helpMenuButton');
+    await page.click('#helpItem');
+    // A broken picture is complete with no size.
+    await expect
+      .poll(() =>
+        page.evaluate(() =>
+          [...document.querySelectorAll<HTMLImageElement>('#helpWindow img')].every(
+            (picture) => picture.currentSrc !== '' && picture.complete && picture.naturalWidth > 0,
+          ),
+        ),
+      )
+      .toBe(true);
     const { version, files } = await page.evaluate(async () => {
       const hex = (bytes: ArrayBuffer) => [...new Uint8Array(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
       const urls = [
         ...[...document.querySelectorAll('script[src]')].map((script) => (script as HTMLScriptElement).src),
         ...[...document.querySelectorAll('link[rel="stylesheet"], link[rel="modulepreload"]')].map((link) => (link as HTMLLinkElement).href),
+        ...[...document.querySelectorAll('#helpWindow img')].map((picture) => (picture as HTMLImageElement).currentSrc),
       ];
       const files: Record<string, string> = {};
       for (const url of urls) {
@@ -122,7 +137,7 @@ test.describe('a new release', () => {
       }
       return { version: document.getElementById('versionLabel')!.textContent, files };
     });
-    expect(Object.keys(files).map(plain)).toEqual(expect.arrayContaining(['app.js', 'style.css']));
+    expect(Object.keys(files).map(plain)).toEqual(expect.arrayContaining(['app.js', 'style.css', 'pictures/help_input.jpg']));
     const ofRelease = (deployed: Deployed, path: string) => belongs(deployed.release, path, files[path]);
     for (const [label, deployed] of [['1', first], ['2', second]] as const) {
       if (Object.keys(files).every((path) => ofRelease(deployed, path)) && version === deployed.version) return label;
@@ -172,21 +187,32 @@ test.describe('a new release', () => {
     }
   });
 
-  // The engines' drivers wait for the load event as Playwright does; the
-  // time a user waits is updates.test.ts's and bench/web's (Chromium).
-  test('is not waited for when the host accepts but never answers', async ({ enginePage: page }) => {
-    const host = await startHost(first.root, 'no-cache');
-    try {
-      expect(await load(page, host)).toBe('1');
-      host.hang();
-      await page.goto(host.url);
-      await waitForEngineCalculator(page);
-      await typeWorkedExample(page, ',');
-      expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
-    } finally {
-      await host.stop();
-    }
-  });
+  // A revalidating host, too: then the HTTP cache cannot answer either. The
+  // bound is generous, below the worker's own wait for a server when it has
+  // no whole copy to open from: this checks that nothing waits on the host
+  // at all.
+  for (const policy of policies) {
+    test(`is not waited for when the host accepts but never answers, host sending ${policy}`, async ({
+      enginePage: page,
+      engineName,
+    }) => {
+      const host = await startHost(first.root, policy);
+      try {
+        expect(await load(page, host)).toBe('1');
+        host.hang();
+        const started = Date.now();
+        await page.goto(host.url);
+        await waitForEngineCalculator(page);
+        const usable = Date.now() - started;
+        console.log(`[${engineName}] silent host sending ${policy}: calculator usable after ${usable} ms`);
+        expect(usable).toBeLessThan(3000);
+        await typeWorkedExample(page, ',');
+        expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
+      } finally {
+        await host.stop();
+      }
+    });
+  }
 });
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');

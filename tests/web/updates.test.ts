@@ -1,11 +1,13 @@
-// The web app as a returning user meets it: a new release deployed on a host
-// of each caching policy arrives whole within a visit and two reloads, one
-// caught half way through its deployment is not taken, a page keeps its own
-// release's files when a new release takes over, a kept copy that lost a file
-// or all of them is made whole again on the next online visit, and a host
-// that accepts connections but never answers costs nothing. Another app on
-// the same origin, whose files are named by hashes too, keeps working beside
-// the worker through all of it.
+// The web app as a returning user meets it, in what Chromium's protocol
+// shows of it (the bodies of the responses, the caches, the worker stopped):
+// a new release deployed on a host of each caching policy arrives whole
+// within a visit and two reloads and the old release's files go, a page
+// keeps its own release's files when a new release takes over, and a kept
+// copy that lost a file or all of them is made whole again on the next
+// online visit. Another app on the same origin, whose files are named by
+// hashes too, keeps working beside the worker through all of it. A release
+// caught half way through its deployment and a host that never answers are
+// every engine's (engines.test.ts).
 import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -17,12 +19,9 @@ import { startHost, type CachePolicy, type StaticHost } from './static-host';
 let workDirectory: string;
 let first: Deployed;
 let second: Deployed;
-// Release 2's worker and page beside release 1's other files: a host caught
-// half way through a deployment.
-let halfway: string;
 
 test.beforeAll(() => {
-  ({ workDirectory, first, second, halfway } = makeReleases());
+  ({ workDirectory, first, second } = makeReleases());
 });
 
 test.afterAll(() => rmSync(workDirectory, { recursive: true, force: true }));
@@ -202,52 +201,6 @@ test.describe('a new release', () => {
         expect(Object.keys(onlyFirst.files)).toEqual(expect.arrayContaining(['index.html']));
         await expect.poll(() => kept(page, onlyFirst)).toEqual([]);
         expect(await unkept(page, second.release)).toEqual([]);
-      } finally {
-        await host.stop();
-      }
-    });
-  }
-});
-
-test('a deployment caught half way is not taken, and the whole one is', async ({ context }) => {
-  const host = await startHost(first.root, 'no-cache');
-  try {
-    await firstVisit(context, host);
-    host.deploy(halfway);
-    const page = await context.newPage();
-    const shown = [await load(page, host, () => page.goto(host.url)), await load(page, host, () => page.reload())];
-    // Then whole: it arrives as any release does, within the load that
-    // follows and two more (a look that joined the browser's own, begun
-    // while the release was half there, finds nothing new), as on the other
-    // engines (engines.test.ts).
-    host.deploy(second.root);
-    for (let reload = 0; reload < 3; ++reload) shown.push(await load(page, host, () => page.reload()));
-    console.log(`half way, half way, then whole: visit and reloads showed releases ${shown.join(', ')}`);
-    expect(shown.slice(0, 2)).toEqual(['1', '1']);
-    expect(shown).not.toContain('mixed');
-    expect(shown.at(-1)).toBe('2');
-    expect(shown.slice(shown.indexOf('2'))).not.toContain('1');
-  } finally {
-    await host.stop();
-  }
-});
-
-test.describe('a host that accepts but never answers', () => {
-  // A revalidating host, too: then the HTTP cache cannot answer either.
-  for (const policy of policies) {
-    test(`leaves the calculator working from the kept copy, host sending ${policy}`, async ({ context }) => {
-      const host = await startHost(first.root, policy);
-      try {
-        await firstVisit(context, host);
-        host.hang();
-        const page = await context.newPage();
-        const started = Date.now();
-        // A generous bound: this checks that nothing waits on the host at all.
-        await page.goto(host.url, { waitUntil: 'commit', timeout: 3000 });
-        await page.waitForSelector('html[data-ready="true"]', { timeout: Math.max(1, 3000 - (Date.now() - started)) });
-        console.log(`silent host sending ${policy}: calculator usable after ${Date.now() - started} ms`);
-        await typeAndCalculate(page, '0,05', '0,184', '0,074');
-        expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
       } finally {
         await host.stop();
       }
