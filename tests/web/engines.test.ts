@@ -244,38 +244,54 @@ const secondaryWindows = [
   { id: 'aboutWindow', opener: ['#aboutItem'] },
 ];
 
-for (const size of [
-  { width: 1280, height: 900 },
-  { width: 375, height: 667 },
-]) {
-  test(`shows no accessibility violation at ${size.width}×${size.height}: at start, with the menu, the error box or a window open`, async ({
-    enginePage: page,
+// The monitors and laptops the page is laid out for, and a phone's touch
+// screen (emulated in Chromium only; the other engines take its size).
+const axeScreens = [
+  { width: 1600, height: 1200, touch: false },
+  { width: 1280, height: 900, touch: false },
+  { width: 1280, height: 720, touch: false },
+  { width: 375, height: 667, touch: true },
+];
+
+for (const screen of axeScreens) {
+  test(`shows no accessibility violation at ${screen.width}×${screen.height}: at start, with the menu, the error box or a window open`, async ({
+    engineIn,
     engineName,
     server,
   }) => {
-    const view = await page.setViewport(size.width, size.height);
-    // MiniBrowser's window is 447 pixels wide at the least.
-    if (view.width !== size.width) console.log(`[${engineName}] checked at ${view.width}×${view.height}`);
-    await page.goto(server.url);
-    await waitForEngineCalculator(page);
-    expect(await axeViolations(page), 'at start').toEqual([]);
-    await page.click('#helpMenuButton');
-    expect(await axeViolations(page), 'with the menu open').toEqual([]);
-    await page.press('Escape');
-    await page.press('Escape');
-    await page.evaluate(() => {
-      document.querySelectorAll('input').forEach((field, i) => {
-        field.value = ['12a', '1', '1'][i];
+    const touch = screen.touch && engineName === 'chromium';
+    const engine = await engineIn('ru-RU');
+    const page = await engine.newPage({ width: screen.width, height: screen.height }, { touch });
+    try {
+      await page.goto(server.url);
+      await waitForEngineCalculator(page);
+      const view = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+      // MiniBrowser's window is 447 pixels wide at the least.
+      if (view.width !== screen.width || view.height !== screen.height) {
+        console.log(`[${engineName}] checked at ${view.width}×${view.height}`);
+      }
+      expect(await axeViolations(page), 'at start').toEqual([]);
+      await page.click('#helpMenuButton');
+      expect(await axeViolations(page), 'with the menu open').toEqual([]);
+      await page.press('Escape');
+      await page.press('Escape');
+      // As a pasted text that the calculation cannot read.
+      await page.evaluate(() => {
+        document.querySelectorAll('input').forEach((field, i) => {
+          field.value = ['12a', '1', '1'][i];
+        });
       });
-    });
-    await page.click('#calculateButton');
-    expect(await page.evaluate(() => (document.getElementById('errorBox') as HTMLDialogElement).open)).toBe(true);
-    expect(await axeViolations(page), 'with the error box open').toEqual([]);
-    await page.press('Enter');
-    for (const window of secondaryWindows) {
-      for (const opener of window.opener) await page.click(opener);
-      expect(await axeViolations(page), `with ${window.id} open`).toEqual([]);
-      await page.click(`#${window.id} .close`);
+      await page.click('#calculateButton');
+      expect(await page.evaluate(() => (document.getElementById('errorBox') as HTMLDialogElement).open)).toBe(true);
+      expect(await axeViolations(page), 'with the error box open').toEqual([]);
+      await page.press('Enter');
+      for (const window of secondaryWindows) {
+        for (const opener of window.opener) await page.click(opener);
+        expect(await axeViolations(page), `with ${window.id} open`).toEqual([]);
+        await page.click(`#${window.id} .close`);
+      }
+    } finally {
+      await page.close();
     }
   });
 }

@@ -1,35 +1,11 @@
 // The page as the desktop on every screen: where the windows open, that the
 // page never scrolls sideways and every window's close control and buttons
-// are on screen and take a click or a tap, the windows' own keys and boxes,
-// and no accessibility violation that axe-core finds (WCAG 2.2 AA) in any
-// state of the page.
-import { createRequire } from 'node:module';
-import { readFileSync } from 'node:fs';
+// are on screen and take a click or a tap, and the windows' own keys and
+// boxes. What axe-core finds in each state of the page, on these screens,
+// is every engine's (engines.test.ts).
 import type { Page } from '@playwright/test';
 import { expect, openCalculator, test } from './fixtures';
 import { layout } from './layout';
-
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const kAxeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
-
-// Each violation as its rule and the elements it found, empty when none.
-async function axeViolations(page: Page): Promise<string[]> {
-  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
-  // The rules that ran, so that a rule set that ran nothing cannot pass.
-  const ran = await page.evaluate(
-    (tags) => (window as unknown as { axe: { getRules: (tags: string[]) => unknown[] } }).axe.getRules(tags).length,
-    kAxeTags,
-  );
-  expect(ran).toBeGreaterThan(50);
-  const violations = await page.evaluate(
-    (tags) =>
-      (window as unknown as { axe: { run: (context: Document, options: object) => Promise<{ violations: { id: string; nodes: { target: string[] }[] }[] }> } }).axe
-        .run(document, { runOnly: { type: 'tag', values: tags } })
-        .then((results) => results.violations.map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`)),
-    kAxeTags,
-  );
-  return violations;
-}
 
 interface Box {
   x: number;
@@ -113,30 +89,6 @@ for (const screen of screens) {
       for (const label of ['#copLabel', '#opLabel', '#xopLabel']) {
         const box = await boxOf(page, label);
         expect(box.x >= 0 && box.x + box.width <= width, label).toBe(true);
-      }
-    });
-
-    test('shows no accessibility violation at start, with the menu, the error box or a window open', async ({ page, server }) => {
-      await openCalculator(page, server.url);
-      expect(await axeViolations(page), 'at start').toEqual([]);
-      await press(page, '#helpMenuButton');
-      expect(await axeViolations(page), 'with the menu open').toEqual([]);
-      await page.keyboard.press('Escape');
-      await page.keyboard.press('Escape');
-      // As a pasted text that the calculation cannot read.
-      await page.$$eval('.field', (fields: HTMLInputElement[]) => {
-        fields.forEach((field, i) => {
-          field.value = ['12a', '1', '1'][i];
-        });
-      });
-      await press(page, '#calculateButton');
-      expect(await page.$eval('#errorBox', (box: HTMLDialogElement) => box.open)).toBe(true);
-      expect(await axeViolations(page), 'with the error box open').toEqual([]);
-      await page.keyboard.press('Enter');
-      for (const window of secondaryWindows) {
-        for (const opener of window.opener) await press(page, opener);
-        expect(await axeViolations(page), `with ${window.id} open`).toEqual([]);
-        await press(page, `#${window.id} .close`);
       }
     });
   });
