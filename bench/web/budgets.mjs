@@ -17,6 +17,7 @@ import { join } from 'node:path';
 import { argv } from 'node:process';
 import { gzipSync } from 'node:zlib';
 import { launch, openCalculator, serve, webRoot } from '../../tests/web/browser.mjs';
+import { workedExample } from '../../tests/web/worked-example.mjs';
 
 const rounds = Number(argv[2] ?? 21);
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
@@ -84,9 +85,9 @@ const medianOf = (times, key) => median(times.map((time) => time[key]));
 const context = await chromium.browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
 const page = await context.newPage();
 await openCalculator(page, server.url);
-const clicks = await page.evaluate(() => {
+const clicks = await page.evaluate(({ typed, cop }) => {
   const fields = ['editA', 'editB', 'editC'].map((id) => document.getElementById(id));
-  ['0,05', '0,184', '0,074'].forEach((text, i) => { fields[i].value = text; });
+  typed.forEach((text, i) => { fields[i].value = text; });
   const button = document.getElementById('calculateButton');
   const label = document.getElementById('copLabel');
   const times = [];
@@ -94,11 +95,11 @@ const clicks = await page.evaluate(() => {
     label.textContent = '';
     const start = performance.now();
     button.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-    if (label.textContent !== 'COP = 0,156') throw new Error(`labels not updated: ${label.textContent}`);
+    if (label.textContent !== cop) throw new Error(`labels not updated: ${label.textContent}`);
     times.push(performance.now() - start);
   }
   return times;
-});
+}, { typed: workedExample.fields, cop: workedExample.labels[0] });
 await context.close();
 await chromium.close();
 server.stop();

@@ -7,6 +7,7 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { argv } from 'node:process';
 import { launch, openCalculator, serve } from '../../tests/web/browser.mjs';
+import { workedExample } from '../../tests/web/worked-example.mjs';
 
 const out = argv[2];
 if (!out) throw new Error('usage: node bench/web/phone-screenshots.mjs OUT-DIR');
@@ -45,7 +46,7 @@ try {
     const shot = (state) => page.screenshot({ path: join(out, `${viewport.width}x${viewport.height}-${state}.png`) });
     await openCalculator(page, server.url);
     await shot('start');
-    for (const [id, text] of [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']]) {
+    for (const [id, text] of ['#editA', '#editB', '#editC'].map((field, i) => [field, workedExample.fields[i]])) {
       await page.tap(id);
       await page.keyboard.type(text);
     }

@@ -5,8 +5,9 @@
 // without holding the page.
 import type { Locator, Page } from '@playwright/test';
 import { serve } from './browser.mjs';
-import { expect, openCalculator, test, typeAndCalculate, waitForCalculator } from './fixtures';
+import { expect, openCalculator, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { layout, shownRect, type WindowLayout } from './layout';
+import { workedExample } from './worked-example.mjs';
 
 // What the tests read of an accessibility snapshot's node.
 interface AccessibilityNode {
@@ -201,8 +202,8 @@ test.describe('the web app', () => {
         }
         await page.reload();
         await waitForCalculator(page);
-        await typeAndCalculate(page, '0,05', '0,184', '0,074');
-        expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+        await typeAndCalculate(page, ...workedExample.fields);
+        expect(await resultTexts(page)).toEqual(workedExample.labels);
         await page.click('#helpMenuButton');
         await page.click('#helpItem');
         // Decoding rejects a picture that failed to load.

@@ -8,6 +8,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { serve } from './browser.mjs';
 import { engineNames, launchEngine, waitForEngineCalculator } from './engines.mjs';
+import { workedExample } from './worked-example.mjs';
 
 const [output, ...chosen] = process.argv.slice(2);
 if (!output) {
@@ -48,7 +49,7 @@ const states = [
   [
     'calculator',
     async (page) => {
-      for (const [id, text] of [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']]) {
+      for (const [id, text] of ['#editA', '#editB', '#editC'].map((field, i) => [field, workedExample.fields[i]])) {
         await page.click(id);
         await page.type(text);
       }

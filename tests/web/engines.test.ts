@@ -9,6 +9,7 @@ import { launchEngine, waitForEngineCalculator, type EnginePage } from './engine
 import { expect, test } from './fixtures';
 import { belongs, makeReleases, plain, type Deployed } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
+import { workedExample } from './worked-example.mjs';
 
 const results = (page: EnginePage): Promise<string[]> =>
   page.evaluate(() => [...document.querySelectorAll('#results output')].map((label) => label.textContent!));
@@ -20,8 +21,8 @@ async function typeInto(page: EnginePage, selector: string, text: string): Promi
 }
 
 async function typeWorkedExample(page: EnginePage, comma: string): Promise<void> {
-  for (const [selector, text] of [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']]) {
-    await typeInto(page, selector, text.replace(',', comma));
+  for (const [i, selector] of ['#editA', '#editB', '#editC'].entries()) {
+    await typeInto(page, selector, workedExample.fields[i].replace(',', comma));
   }
   await page.click('#calculateButton');
 }
@@ -82,7 +83,7 @@ test('works offline once visited, from its service worker', async ({ enginePage:
   await page.goto(server.url);
   await waitForEngineCalculator(page);
   await typeWorkedExample(page, ',');
-  expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
+  expect(await results(page)).toEqual(workedExample.labels);
 });
 
 test.describe('a new release', () => {
@@ -207,7 +208,7 @@ test.describe('a new release', () => {
         console.log(`[${engineName}] silent host sending ${policy}: calculator usable after ${usable} ms`);
         expect(usable).toBeLessThan(3000);
         await typeWorkedExample(page, ',');
-        expect(await results(page)).toEqual(['COP = 0,156', 'OP = 0,208', 'XOP = 0,290']);
+        expect(await results(page)).toEqual(workedExample.labels);
       } finally {
         await host.stop();
       }

@@ -8,8 +8,9 @@
 // tries again.
 import type { Page } from '@playwright/test';
 import { webRoot } from './browser.mjs';
-import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
+import { expect, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { startHost, type Answer, type StaticHost } from './static-host';
+import { workedExample } from './worked-example.mjs';
 
 const kWasm = /\.wasm$/;
 const kFailure =
@@ -28,8 +29,8 @@ const typed =
 // The calculator works, and the worker holds the release.
 async function works(page: Page): Promise<void> {
   await waitForCalculator(page);
-  await typeAndCalculate(page, '0,05', '0,184', '0,074');
-  expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+  await typeAndCalculate(page, ...workedExample.fields);
+  expect(await resultTexts(page)).toEqual(workedExample.labels);
   expect(await page.isHidden('#coreFailure')).toBe(true);
 }
 

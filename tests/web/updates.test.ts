@@ -12,9 +12,10 @@ import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { BrowserContext, Page } from '@playwright/test';
-import { expect, test, typeAndCalculate, waitForCalculator } from './fixtures';
+import { expect, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { belongs, makeReleases, plain, type Deployed, type Release } from './releases';
 import { startHost, type CachePolicy, type StaticHost } from './static-host';
+import { workedExample } from './worked-example.mjs';
 
 let workDirectory: string;
 let first: Deployed;
@@ -170,8 +171,8 @@ const appScript = /^\/app(\.[0-9a-f]{16})?\.js$/;
 
 // The calculator works, and the help window shows its pictures.
 async function works(page: Page): Promise<void> {
-  await typeAndCalculate(page, '0,05', '0,184', '0,074');
-  expect(await page.textContent('#copLabel')).toBe('COP = 0,156');
+  await typeAndCalculate(page, ...workedExample.fields);
+  expect(await resultTexts(page)).toEqual(workedExample.labels);
   await openHelp(page);
 }
 
