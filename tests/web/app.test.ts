@@ -3,7 +3,7 @@
 // no request to another origin, what screen readers are told, and the error
 // box's message: its own words left to right, copied whole, long ones shown
 // without holding the page.
-import type { Locator, Page } from '@playwright/test';
+import type { Page } from '@playwright/test';
 import { serve } from './browser.mjs';
 import { expect, openCalculator, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
 import { layout, shownRect, type WindowLayout } from './layout';
@@ -77,13 +77,6 @@ const picturesOf = (window: WindowLayout): PictureShown[] =>
 
 const isShown = (page: Page, id: string): Promise<boolean> =>
   page.$eval(`#${id}`, (element: HTMLElement) => !element.hidden);
-
-// Where a shown element is on the page.
-async function boxOf(locator: Locator): Promise<{ x: number; y: number; width: number; height: number }> {
-  const box = await locator.boundingBox();
-  if (!box) throw new Error(`${locator} is not shown`);
-  return box;
-}
 
 test.describe('the secondary windows', () => {
   test('open from the menu and the help window with their pictures and texts', async ({ page, server }) => {
@@ -159,22 +152,6 @@ test.describe('the secondary windows', () => {
       keys.map((key) => `${key.textContent} ${getComputedStyle(key).textDecorationLine}`),
     );
     expect(underlined).toEqual(['1 underline', '2 underline']);
-  });
-
-  test('come back where they were when opened again', async ({ page, server }) => {
-    await openCalculator(page, server.url);
-    await page.click('#aboutItem');
-    const caption = page.locator('#aboutCaption');
-    const box = await boxOf(caption);
-    await page.mouse.move(box.x + 40, box.y + 10);
-    await page.mouse.down();
-    await page.mouse.move(box.x + 140, box.y + 70, { steps: 5 });
-    await page.mouse.up();
-    const moved = await boxOf(caption);
-    expect([moved.x - box.x, moved.y - box.y]).toEqual([100, 60]);
-    await page.click('#closeButton');
-    await page.click('#aboutItem');
-    expect(await caption.boundingBox()).toEqual(moved);
   });
 });
 

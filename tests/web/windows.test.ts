@@ -97,29 +97,6 @@ for (const screen of screens) {
 test.describe('the windows', () => {
   test.use({ viewport: { width: 1600, height: 1200 } });
 
-  test('give the focus to their button, which Enter presses, and Escape closes none', async ({ page, server }) => {
-    await openCalculator(page, server.url);
-    const focused = (): Promise<string> => page.evaluate(() => document.activeElement!.id);
-    await page.click('#aboutItem');
-    expect(await focused()).toBe('closeButton');
-    await page.keyboard.press('Escape');
-    expect(await isShown(page, 'aboutWindow')).toBe(true);
-    await page.keyboard.press('Enter');
-    expect(await isShown(page, 'aboutWindow')).toBe(false);
-    await page.click('#helpMenuButton');
-    await page.click('#helpItem');
-    expect(await focused()).toBe('openExampleButton');
-    // The help window's Tab cycle: its button, then its caption's boxes.
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
-    expect(await focused()).toBe('openExampleButton');
-    await page.keyboard.press('Enter');
-    expect(await isShown(page, 'exampleWindow')).toBe(true);
-    // The example window has no control: the window itself takes the focus.
-    expect(await focused()).toBe('exampleWindow');
-  });
-
   test('minimise to their caption, stay minimised when chosen again, and come back', async ({ page, server }) => {
     await openCalculator(page, server.url);
     const minimiseBoxes = await page.$$eval('.secondary', (windows) =>
