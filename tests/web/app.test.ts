@@ -108,6 +108,9 @@ test.describe('the secondary windows', () => {
     expect(await isShown(page, 'aboutWindow')).toBe(false);
   });
 
+  // The menu's keys as a run, with those the page's menu takes beyond the
+  // desktop's (Home and End in the drop-down, Tab out of it): the keys both
+  // editions share are rows of menu.json.
   test('open from the menu with the keys of a desktop menu', async ({ page, server }) => {
     await openCalculator(page, server.url);
     // Where the focus is, and whether the menu and which windows are shown.
