@@ -48,7 +48,7 @@ const secondaryWindows = [
 const screens = [
   { name: 'a 1600×1200 monitor', viewport: { width: 1600, height: 1200 }, touch: false },
   { name: 'a 1280×720 laptop', viewport: { width: 1280, height: 720 }, touch: false },
-  { name: 'a 375×667 phone', viewport: { width: 375, height: 667 }, touch: true },
+  { name: 'a phone of 375×667', viewport: { width: 375, height: 667 }, touch: true },
 ];
 
 for (const screen of screens) {
