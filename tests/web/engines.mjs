@@ -34,6 +34,8 @@ export class Unsupported extends Error {}
  *   whatever is drawn there
  * @property {(selector: string, from: [number, number], by: [number, number]) => Promise<void>} drag
  *   presses the mouse at `from` (pixels from the element's top-left corner), moves it by `by` in steps, releases it
+ * @property {(selector: string, from: [number, number], by: [number, number]) => Promise<void>} swipe
+ *   a finger on a touch page, as `drag` moves the mouse (Chromium's touch emulation only)
  * @property {(key: string) => Promise<void>} press  Playwright's names: "Shift+Tab", "Control+V", "End"
  * @property {(text: string) => Promise<void>} type
  * @property {(text: string) => Promise<void>} setClipboard
@@ -97,6 +99,20 @@ function chromiumPage(page, ownsContext, touch = false) {
       await page.mouse.down();
       await page.mouse.move(box.x + x + dx, box.y + y + dy, { steps: 10 });
       await page.mouse.up();
+    },
+    // The protocol's touch events: Playwright's touchscreen only taps.
+    swipe: async (selector, [x, y], [dx, dy]) => {
+      if (!touch) throw new Error('a swipe needs a touch page');
+      const box = await page.locator(selector).boundingBox();
+      if (!box) throw new Error(`${selector} is not shown`);
+      const session = await page.context().newCDPSession(page);
+      const at = (step) => [{ x: box.x + x + (dx * step) / 10, y: box.y + y + (dy * step) / 10 }];
+      await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+      for (let step = 1; step <= 10; ++step) {
+        await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(step) });
+      }
+      await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await session.detach();
     },
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
@@ -172,6 +188,9 @@ function firefoxPage(page, context) {
       await page.mouse.down();
       await page.mouse.move(box.x + x + dx, box.y + y + dy, { steps: 10 });
       await page.mouse.up();
+    },
+    swipe: async () => {
+      throw new Unsupported('touch screens are emulated in Chromium only');
     },
     press: async (key) => {
       const { modifiers, main } = splitKey(key);
@@ -435,6 +454,9 @@ function webkitPage(driver, setClipboard, newPage, xKey) {
       let actions = driver.actions().move(at(0)).press();
       for (let step = 1; step <= 10; ++step) actions = actions.move({ ...at(step), duration: 10 });
       await actions.release().perform();
+    },
+    swipe: async () => {
+      throw new Unsupported('touch screens are emulated in Chromium only');
     },
     press: async (key) => {
       if (key in xKeys) return xKey(xKeys[key]);

@@ -4,7 +4,7 @@
 // or WebKit) with a fresh page of it, and what the tests read of the page.
 import { test as base, type Page } from '@playwright/test';
 import { serve, type Server } from './browser.mjs';
-import { launchEngine, type Engine, type EnginePage } from './engines.mjs';
+import { launchEngine, Unsupported, type Engine, type EnginePage } from './engines.mjs';
 
 export { expect } from '@playwright/test';
 export { openCalculator, waitForCalculator } from './browser.mjs';
@@ -40,10 +40,19 @@ export const test = base.extend<
   ],
   // A page of a fresh profile (or browser context) of the engine, in the
   // test's language (Russian unless it names another), at the test's size,
-  // on a touch screen where the test asks for one.
-  enginePage: async ({ engineIn, locale, viewport, hasTouch }, use) => {
+  // on a touch screen where the test asks for one. A page the engine cannot
+  // give (a touch screen outside Chromium) skips the test, saying why.
+  enginePage: async ({ engineIn, engineName, locale, viewport, hasTouch }, use, testInfo) => {
     const engine = await engineIn(locale ?? 'ru-RU');
-    const page = await engine.newPage(viewport ?? { width: 1280, height: 900 }, { touch: hasTouch });
+    let page: EnginePage;
+    try {
+      page = await engine.newPage(viewport ?? { width: 1280, height: 900 }, { touch: hasTouch });
+    } catch (error) {
+      if (!(error instanceof Unsupported)) throw error;
+      console.log(`[${engineName}] skipped "${testInfo.title}": ${error.message}`);
+      testInfo.skip(true, error.message);
+      return;
+    }
     try {
       await use(page);
     } finally {

@@ -1,13 +1,13 @@
 // The browser tests on Debian's Chromium, one at a time: the machine is shared
 // and small, and a flaky test must fail rather than pass on a retry. The
-// behaviour tables run on a phone's screen too (`--project=phone`), and they
-// and the engines' checks on Debian's Firefox ESR and WebKitGTK
+// behaviour tables run on a phone's screen too (`--project=phone`), and they,
+// the engines' checks and the windows' on Debian's Firefox ESR and WebKitGTK
 // (engines.mjs): `--project=firefox`, `--project=webkit`.
 import { defineConfig } from '@playwright/test';
 import { chromiumOptions } from './browser.mjs';
 
 // The tests written against engines.mjs rather than Playwright's own page.
-const kEveryEngine = ['behaviour.test.ts', 'engines.test.ts'];
+const kEveryEngine = ['behaviour.test.ts', 'engines.test.ts', 'windows.test.ts'];
 // The shared tables' rows on a phone's screen (behaviour.test.ts).
 const kPhone = /on a 375×667 phone/;
 
