@@ -1,12 +1,13 @@
-// The page as a web app: the example, help and about windows with their
-// pictures, the work offline after a first visit, the Content-Security-Policy,
-// no request to another origin, what screen readers are told, and the error
-// box's message: its own words left to right, copied whole, long ones shown
-// without holding the page.
+// The page as a web app, in what Chromium's protocol shows of it (the screen's
+// density, the requests, the accessibility tree, the clipboard): the work
+// offline after a first visit, the Content-Security-Policy, no request to
+// another origin, what screen readers are told, and the error box's message:
+// its own words left to right, copied whole, long ones shown without holding
+// the page. The windows' own checks are every engine's (windows.test.ts).
 import type { Page } from '@playwright/test';
 import { serve } from './browser.mjs';
 import { expect, openCalculator, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
-import { layout, shownRect, type WindowLayout } from './layout';
+import { picturesShown } from './pictures';
 import { workedExample } from './worked-example.mjs';
 
 // What the tests read of an accessibility snapshot's node.
@@ -22,141 +23,6 @@ interface Manifest {
   display: string;
   icons: { src: string; sizes: string; type: string; purpose?: string }[];
 }
-
-interface PictureShown {
-  id: string;
-  // Where the element lies in the client, and how it draws its picture.
-  rect: [number, number, number, number];
-  fit: string;
-  position: string;
-  // What a screen reader says of it: the desktop's description too.
-  description?: string;
-}
-
-// Each picture of a window, once decoded: where it lies and how it draws.
-// Decoding before the browser has chosen a picture's source, which is empty
-// until then, fails.
-async function picturesShown(page: Page, windowId: string): Promise<PictureShown[]> {
-  await expect
-    .poll(() =>
-      page.$$eval(`#${windowId} img`, (pictures: HTMLImageElement[]) =>
-        pictures.every((picture) => picture.currentSrc !== '' && picture.complete),
-      ),
-    )
-    .toBe(true);
-  return page.$$eval(`#${windowId} img`, async (pictures: HTMLImageElement[]) => {
-    await Promise.all(pictures.map((picture) => picture.decode()));
-    return pictures.map((picture): PictureShown => {
-      const style = getComputedStyle(picture);
-      return {
-        id: picture.id,
-        rect: [picture.offsetLeft, picture.offsetTop, picture.width, picture.height],
-        fit: style.objectFit,
-        position: style.objectPosition,
-        description: picture.alt,
-      };
-    });
-  });
-}
-
-// What the window's picture controls should show: each picture at its
-// natural size from the control's corner, the control cut by the client.
-const picturesOf = (window: WindowLayout): PictureShown[] =>
-  window.controls
-    .filter((control) => control.kind === 'picture')
-    .map((control) => {
-      const rect = shownRect(window, control);
-      return {
-        id: control.name,
-        rect,
-        fit: 'none',
-        position: `${control.rect[0] - rect[0]}px ${control.rect[1] - rect[1]}px`,
-        description: control.description,
-      };
-    });
-
-const isShown = (page: Page, id: string): Promise<boolean> =>
-  page.$eval(`#${id}`, (element: HTMLElement) => !element.hidden);
-
-test.describe('the secondary windows', () => {
-  test('open from the menu and the help window with their pictures and texts', async ({ page, server }) => {
-    await openCalculator(page, server.url);
-    await page.click('#helpMenuButton');
-    await page.click('#exampleItem');
-    expect(await isShown(page, 'exampleWindow')).toBe(true);
-    expect(await page.textContent('#exampleCaption')).toBe(layout.example.caption);
-    // Shown from the control's corner and cut as the desktop's picture control cuts it.
-    expect(await picturesShown(page, 'exampleWindow')).toEqual(picturesOf(layout.example));
-    await page.click('#exampleWindow .close');
-    expect(await isShown(page, 'exampleWindow')).toBe(false);
-
-    await page.click('#helpMenuButton');
-    await page.click('#helpItem');
-    expect(await picturesShown(page, 'helpWindow')).toEqual(picturesOf(layout.help));
-    await page.click('#openExampleButton');
-    expect(await isShown(page, 'exampleWindow')).toBe(true);
-
-    // The calculator lies under the windows now, as on the desktop.
-    await page.click('#exampleWindow .close');
-    await page.click('#helpWindow .close');
-    await page.click('#aboutItem');
-    const about = await page.$$eval('#aboutWindow .client > *', (elements) =>
-      elements.map((element) => element.textContent),
-    );
-    expect(about).toEqual(layout.about.controls.map((control) => control.text));
-    await page.click('#closeButton');
-    expect(await isShown(page, 'aboutWindow')).toBe(false);
-  });
-
-  // The menu's keys as a run, with those the page's menu takes beyond the
-  // desktop's (Home and End in the drop-down, Tab out of it): the keys both
-  // editions share are rows of menu.json.
-  test('open from the menu with the keys of a desktop menu', async ({ page, server }) => {
-    await openCalculator(page, server.url);
-    // Where the focus is, and whether the menu and which windows are shown.
-    const state = (): Promise<string> =>
-      page.evaluate(() => {
-        const shown = [...document.querySelectorAll<HTMLElement>('.secondary')].filter((window) => !window.hidden);
-        const menu = document.getElementById('helpMenu')!.hidden ? 'closed' : 'open';
-        const focused = document.activeElement!;
-        return [focused.id || focused.className, menu, ...shown.map((window) => window.id)].join(' ');
-      });
-    // keys pressed one after the other → the state after each
-    const steps: [string, string][] = [
-      ['F10', 'helpMenuButton closed'],
-      ['ArrowDown', 'exampleItem open'],
-      ['ArrowDown', 'helpItem open'],
-      ['ArrowDown', 'exampleItem open'],
-      ['ArrowUp', 'helpItem open'],
-      ['Home', 'exampleItem open'],
-      ['End', 'helpItem open'],
-      ['Escape', 'helpMenuButton closed'],
-      ['ArrowUp', 'exampleItem open'],
-      ['Tab', 'calculateButton closed'],
-      ['F10', 'helpMenuButton closed'],
-      ['ArrowRight', 'aboutItem closed'],
-      ['ArrowLeft', 'helpMenuButton closed'],
-      ['Escape', 'calculateButton closed'],
-      ['Alt', 'helpMenuButton closed'],
-      ['Enter', 'exampleItem open'],
-      ['Alt+2', 'exampleItem open'],
-      ['2', 'openExampleButton closed helpWindow'],
-    ];
-    for (const [key, expected] of steps) {
-      await page.keyboard.press(key);
-      expect(await state(), `after ${key}`).toBe(expected);
-    }
-    await page.click('#helpWindow .close');
-    await page.click('#helpMenuButton');
-    await page.keyboard.press('1');
-    expect(await isShown(page, 'exampleWindow')).toBe(true);
-    // The access keys stand underlined in the items, as on the desktop.
-    const underlined = await page.$$eval('#helpMenu .access-key', (keys) =>
-      keys.map((key) => `${key.textContent} ${getComputedStyle(key).textDecorationLine}`),
-    );
-    expect(underlined).toEqual(['1 underline', '2 underline']);
-  });
-});
 
 test.describe('the web app', () => {
   // Each screen density loads its own pictures, and each must be kept.

@@ -1,11 +1,13 @@
 // The page as the desktop on every screen, in every engine (engines.mjs):
 // where the windows open, that the page never scrolls sideways and every
 // window's close control and buttons are on screen and take a click or a
-// tap, and the windows' own keys and boxes. What axe-core finds in each
+// tap, their pictures and texts, the menu's keys, and the windows' own keys
+// and boxes. What axe-core finds in each
 // state of the page, on these screens, is engines.test.ts's.
 import { waitForEngineCalculator, type EnginePage } from './engines.mjs';
 import { expect, test } from './fixtures';
 import { layout } from './layout';
+import { picturesOf, picturesShown } from './pictures';
 
 interface Box {
   x: number;
@@ -110,6 +112,88 @@ for (const screen of screens) {
     });
   });
 }
+
+test.describe('the secondary windows', () => {
+  test('open from the menu and the help window with their pictures and texts', async ({ enginePage: page, server }) => {
+    await openCalculator(page, server.url);
+    await page.click('#helpMenuButton');
+    await page.click('#exampleItem');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+    expect(await page.evaluate(() => document.getElementById('exampleCaption')!.textContent)).toBe(layout.example.caption);
+    // Shown from the control's corner and cut as the desktop's picture control cuts it.
+    expect(await picturesShown(page, 'exampleWindow')).toEqual(picturesOf(layout.example));
+    await page.click('#exampleWindow .close');
+    expect(await isShown(page, 'exampleWindow')).toBe(false);
+
+    await page.click('#helpMenuButton');
+    await page.click('#helpItem');
+    expect(await picturesShown(page, 'helpWindow')).toEqual(picturesOf(layout.help));
+    await page.click('#openExampleButton');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+
+    // The calculator lies under the windows now, as on the desktop.
+    await page.click('#exampleWindow .close');
+    await page.click('#helpWindow .close');
+    await page.click('#aboutItem');
+    const about = await page.evaluate(() =>
+      [...document.querySelectorAll('#aboutWindow .client > *')].map((element) => element.textContent),
+    );
+    expect(about).toEqual(layout.about.controls.map((control) => control.text));
+    await page.click('#closeButton');
+    expect(await isShown(page, 'aboutWindow')).toBe(false);
+  });
+
+  // The menu's keys as a run, with those the page's menu takes beyond the
+  // desktop's (Home and End in the drop-down, Tab out of it): the keys both
+  // editions share are rows of menu.json.
+  test('open from the menu with the keys of a desktop menu', async ({ enginePage: page, server }) => {
+    await openCalculator(page, server.url);
+    // Where the focus is, and whether the menu and which windows are shown.
+    const state = (): Promise<string> =>
+      page.evaluate(() => {
+        const shown = [...document.querySelectorAll<HTMLElement>('.secondary')].filter((window) => !window.hidden);
+        const menu = document.getElementById('helpMenu')!.hidden ? 'closed' : 'open';
+        const focused = document.activeElement!;
+        return [focused.id || focused.className, menu, ...shown.map((window) => window.id)].join(' ');
+      });
+    // keys pressed one after the other → the state after each
+    const steps: [string, string][] = [
+      ['F10', 'helpMenuButton closed'],
+      ['ArrowDown', 'exampleItem open'],
+      ['ArrowDown', 'helpItem open'],
+      ['ArrowDown', 'exampleItem open'],
+      ['ArrowUp', 'helpItem open'],
+      ['Home', 'exampleItem open'],
+      ['End', 'helpItem open'],
+      ['Escape', 'helpMenuButton closed'],
+      ['ArrowUp', 'exampleItem open'],
+      ['Tab', 'calculateButton closed'],
+      ['F10', 'helpMenuButton closed'],
+      ['ArrowRight', 'aboutItem closed'],
+      ['ArrowLeft', 'helpMenuButton closed'],
+      ['Escape', 'calculateButton closed'],
+      ['Alt', 'helpMenuButton closed'],
+      ['Enter', 'exampleItem open'],
+      ['Alt+2', 'exampleItem open'],
+      ['2', 'openExampleButton closed helpWindow'],
+    ];
+    for (const [key, expected] of steps) {
+      await page.press(key);
+      expect(await state(), `after ${key}`).toBe(expected);
+    }
+    await page.click('#helpWindow .close');
+    await page.click('#helpMenuButton');
+    await page.press('1');
+    expect(await isShown(page, 'exampleWindow')).toBe(true);
+    // The access keys stand underlined in the items, as on the desktop.
+    const underlined = await page.evaluate(() =>
+      [...document.querySelectorAll('#helpMenu .access-key')].map(
+        (key) => `${key.textContent} ${getComputedStyle(key).textDecorationLine}`,
+      ),
+    );
+    expect(underlined).toEqual(['1 underline', '2 underline']);
+  });
+});
 
 test.describe('the windows', () => {
   test.use({ viewport: { width: 1600, height: 1200 } });
