@@ -3,7 +3,8 @@
 // offline after a first visit, the Content-Security-Policy, no request to
 // another origin, what screen readers are told, and the error box's message:
 // its own words left to right, copied whole, long ones shown without holding
-// the page. The windows' own checks are every engine's (windows.test.ts).
+// the page. The windows' own checks and the manifest's are every engine's
+// (windows.test.ts, engines.test.ts).
 import type { Page } from '@playwright/test';
 import { serve } from './browser.mjs';
 import { expect, openCalculator, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
@@ -15,13 +16,6 @@ interface AccessibilityNode {
   role: string;
   name: string;
   children?: AccessibilityNode[];
-}
-
-// What the tests read of the web app manifest.
-interface Manifest {
-  name: string;
-  display: string;
-  icons: { src: string; sizes: string; type: string; purpose?: string }[];
 }
 
 test.describe('the web app', () => {
@@ -116,54 +110,6 @@ test.describe('the web app', () => {
     if (snapshot) walk(snapshot);
     expect(names).toEqual(['A', 'B', 'C']);
     expect(await page.getAttribute('#results', 'aria-live')).toBe('polite');
-  });
-
-  test('declares an installable manifest with the icon', async ({ page, server }) => {
-    await openCalculator(page, server.url);
-    const manifest = await page.evaluate(
-      async (): Promise<Manifest> =>
-        (await fetch(document.querySelector<HTMLLinkElement>('link[rel=manifest]')!.href)).json(),
-    );
-    expect(manifest.name).toBe('Расчет уровней Кастерби');
-    expect(manifest.display).toBe('standalone');
-    const sizes = await page.evaluate(async (icons) => {
-      const decoded: string[] = [];
-      for (const icon of icons.filter((each) => each.type === 'image/png')) {
-        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
-        decoded.push(`${icon.sizes} ${bitmap.width}x${bitmap.height} ${icon.purpose ?? 'any'}`);
-      }
-      return decoded;
-    }, manifest.icons);
-    // The sizes installers on Android and Windows look for, one maskable.
-    expect(sizes).toEqual([
-      '128x128 128x128 any',
-      '192x192 192x192 any',
-      '256x256 256x256 any',
-      '512x512 512x512 any',
-      '512x512 512x512 maskable',
-    ]);
-    // The maskable icon's ground fills it, and all else lies inside the
-    // circle of 40 % of its size that every mask keeps.
-    const outside = await page.evaluate(async (src) => {
-      const bitmap = await createImageBitmap(await (await fetch(src)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d')!;
-      context.drawImage(bitmap, 0, 0);
-      const { data, width, height } = context.getImageData(0, 0, bitmap.width, bitmap.height);
-      const ground = data.slice(0, 4).join();
-      let found = 0;
-      let opaque = true;
-      for (let y = 0; y < height; ++y) {
-        for (let x = 0; x < width; ++x) {
-          const at = (y * width + x) * 4;
-          opaque &&= data[at + 3] === 255;
-          const inside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) <= 0.4 * width;
-          if (!inside && data.slice(at, at + 4).join() !== ground) ++found;
-        }
-      }
-      return { found, opaque };
-    }, manifest.icons.find((icon) => icon.purpose === 'maskable')!.src);
-    expect(outside).toEqual({ found: 0, opaque: true });
   });
 });
 

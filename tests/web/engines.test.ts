@@ -1,7 +1,8 @@
 // What the page does in every engine besides the behaviour tables, through
 // the engine's own driver (engines.mjs): under the language a C locale gives,
-// offline and across a new release (its service worker), and with no
-// accessibility violation that axe-core finds. Run by each engine's project.
+// offline and across a new release (its service worker), with no
+// accessibility violation that axe-core finds, and with a manifest an
+// installer takes. Run by each engine's project.
 import { createRequire } from 'node:module';
 import { readFileSync, rmSync } from 'node:fs';
 import { serve } from './browser.mjs';
@@ -296,6 +297,62 @@ for (const screen of axeScreens) {
     }
   });
 }
+
+// What the tests read of the web app manifest.
+interface Manifest {
+  name: string;
+  display: string;
+  icons: { src: string; sizes: string; type: string; purpose?: string }[];
+}
+
+test('declares an installable manifest with the icon', async ({ enginePage: page, server }) => {
+  await page.goto(server.url);
+  await waitForEngineCalculator(page);
+  const manifest = await page.evaluate(
+    async (): Promise<Manifest> =>
+      (await fetch(document.querySelector<HTMLLinkElement>('link[rel=manifest]')!.href)).json(),
+  );
+  expect(manifest.name).toBe('Расчет уровней Кастерби');
+  expect(manifest.display).toBe('standalone');
+  const sizes = await page.evaluate(async (icons) => {
+    const decoded: string[] = [];
+    for (const icon of icons.filter((each) => each.type === 'image/png')) {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      decoded.push(`${icon.sizes} ${bitmap.width}x${bitmap.height} ${icon.purpose ?? 'any'}`);
+    }
+    return decoded;
+  }, manifest.icons);
+  // The sizes installers on Android and Windows look for, one maskable.
+  expect(sizes).toEqual([
+    '128x128 128x128 any',
+    '192x192 192x192 any',
+    '256x256 256x256 any',
+    '512x512 512x512 any',
+    '512x512 512x512 maskable',
+  ]);
+  // The maskable icon's ground fills it, and all else lies inside the
+  // circle of 40 % of its size that every mask keeps.
+  const outside = await page.evaluate(async (src) => {
+    const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d')!;
+    context.drawImage(bitmap, 0, 0);
+    const { data, width, height } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const ground = data.slice(0, 4).join();
+    let found = 0;
+    let opaque = true;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = (y * width + x) * 4;
+        opaque &&= data[at + 3] === 255;
+        const inside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) <= 0.4 * width;
+        if (!inside && data.slice(at, at + 4).join() !== ground) ++found;
+      }
+    }
+    return { found, opaque };
+  }, manifest.icons.find((icon) => icon.purpose === 'maskable')!.src);
+  expect(outside).toEqual({ found: 0, opaque: true });
+});
 
 // The windows' captions follow the mouse in every engine (pointer events,
 // `touch-action` and capture are each engine's own).
