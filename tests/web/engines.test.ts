@@ -1,15 +1,16 @@
 // What the page does in every engine besides the behaviour tables, through
 // the engine's own driver (engines.mjs): under the language a C locale gives,
-// offline and across a new release (its service worker), with no
-// accessibility violation that axe-core finds, and with a manifest an
-// installer takes. Run by each engine's project.
+// offline, from a module served under each type hosts give it, across a new
+// release (its service worker), with no accessibility violation that
+// axe-core finds, and with a manifest an installer takes. Run by each
+// engine's project.
 import { createRequire } from 'node:module';
 import { readFileSync, rmSync } from 'node:fs';
-import { serve } from './browser.mjs';
+import { serve, webRoot } from './browser.mjs';
 import { launchEngine, waitForEngineCalculator, type EnginePage } from './engines.mjs';
 import { expect, test } from './fixtures';
 import { belongs, makeReleases, plain, type Deployed } from './releases';
-import { startHost, type CachePolicy, type StaticHost } from './static-host';
+import { startHost, type Answer, type CachePolicy, type StaticHost } from './static-host';
 import { workedExample } from './worked-example.mjs';
 
 const results = (page: EnginePage): Promise<string[]> =>
@@ -85,6 +86,46 @@ test('works offline once visited, from its service worker', async ({ enginePage:
   await waitForEngineCalculator(page);
   await typeWorkedExample(page, ',');
   expect(await results(page)).toEqual(workedExample.labels);
+});
+
+// The core's module as the static hosts people have serve it: as
+// application/wasm, as application/octet-stream (older nginx and Apache
+// configurations), as text/plain, with a parameter or with no type at all
+// (the module's bytes under that type, or none). Each gives a working
+// calculator and an installed worker.
+const typed =
+  (type: string | null): Answer =>
+  (file, headers, response) => {
+    if (type === null) delete headers['Content-Type'];
+    else headers['Content-Type'] = type;
+    response.writeHead(200, headers).end(file);
+  };
+
+test.describe('a module served', () => {
+  for (const type of ['application/wasm', 'application/octet-stream', 'text/plain', 'application/wasm; charset=binary', null]) {
+    test(`as ${type ?? 'no type'} gives a working page and worker`, async ({ enginePage: page, engineName }) => {
+      const host = await startHost(webRoot, 'no-cache');
+      try {
+        host.answer(/\.wasm$/, typed(type));
+        await page.goto(host.url);
+        await waitForEngineCalculator(page);
+        await typeWorkedExample(page, ',');
+        expect(await results(page)).toEqual(workedExample.labels);
+        expect(await page.evaluate(() => document.getElementById('coreFailure')!.checkVisibility())).toBe(false);
+        await expect
+          .poll(() =>
+            page.evaluate(async () => {
+              await navigator.serviceWorker.ready;
+              return navigator.serviceWorker.controller !== null;
+            }),
+          )
+          .toBe(true);
+        console.log(`[${engineName}] module as ${type ?? 'no type'}: the calculator works, the worker controls the page`);
+      } finally {
+        await host.stop();
+      }
+    });
+  }
 });
 
 test.describe('a new release', () => {

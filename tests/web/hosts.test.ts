@@ -1,11 +1,10 @@
-// The page from the static hosts people have: the core's module served as
-// application/wasm, as application/octet-stream (older nginx and Apache
-// configurations), as text/plain, with a parameter or with no type at all
-// gives a working calculator and an installed worker; a module that cannot be
-// had (not found, a redirect loop, bytes cut short or spoilt, a partial
-// answer, no network) leaves the fields and the button refused, says so in
-// Russian in the calculator's window, installs nothing, and the next load
-// tries again.
+// The page from the static hosts people have, in what Chromium's protocol
+// shows of it (the page's errors, a network cut for one file): a module that
+// cannot be had (not found, a redirect loop, bytes cut short or spoilt, a
+// partial answer, no network) leaves the fields and the button refused, says
+// so in Russian in the calculator's window, installs nothing, and the next
+// load tries again. A module served under each type hosts give it is every
+// engine's (engines.test.ts).
 import type { Page } from '@playwright/test';
 import { webRoot } from './browser.mjs';
 import { expect, resultTexts, test, typeAndCalculate, waitForCalculator } from './fixtures';
@@ -17,15 +16,6 @@ const kFailure =
   'Не удалось загрузить модуль расчёта, поэтому поля и кнопка «Посчитать» не работают. ' +
   'Проверьте подключение к сети и обновите страницу.';
 
-// The module's bytes under another type, or none.
-const typed =
-  (type: string | null): Answer =>
-  (file, headers, response) => {
-    if (type === null) delete headers['Content-Type'];
-    else headers['Content-Type'] = type;
-    response.writeHead(200, headers).end(file);
-  };
-
 // The calculator works, and the worker holds the release.
 async function works(page: Page): Promise<void> {
   await waitForCalculator(page);
@@ -33,30 +23,6 @@ async function works(page: Page): Promise<void> {
   expect(await resultTexts(page)).toEqual(workedExample.labels);
   expect(await page.isHidden('#coreFailure')).toBe(true);
 }
-
-test.describe('a module served', () => {
-  for (const type of [
-    'application/wasm',
-    'application/octet-stream',
-    'text/plain',
-    'application/wasm; charset=binary',
-    null,
-  ]) {
-    test(`as ${type ?? 'no type'} gives a working page and worker`, async ({ page }) => {
-      const host = await startHost(webRoot, 'no-cache');
-      try {
-        host.answer(kWasm, typed(type));
-        await page.goto(host.url);
-        await works(page);
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        await expect.poll(() => page.evaluate(() => navigator.serviceWorker.controller !== null)).toBe(true);
-        console.log(`module as ${type ?? 'no type'}: the calculator works, the worker controls the page`);
-      } finally {
-        await host.stop();
-      }
-    });
-  }
-});
 
 // What the page shows of a module it cannot have.
 async function refused(page: Page): Promise<void> {
