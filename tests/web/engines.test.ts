@@ -11,6 +11,7 @@ import { launchEngine, waitForEngineCalculator, type EnginePage } from './engine
 import { expect, test } from './fixtures';
 import { belongs, makeReleases, plain, type Deployed } from './releases';
 import { startHost, type Answer, type CachePolicy, type StaticHost } from './static-host';
+import { layout } from './layout';
 import { workedExample } from './worked-example.mjs';
 
 const results = (page: EnginePage): Promise<string[]> =>
@@ -35,7 +36,7 @@ async function typeWorkedExample(page: EnginePage, comma: string): Promise<void>
 test('takes keys and calculates under the language of a C locale', async ({ engineName, server }) => {
   test.skip(
     engineName !== 'webkit',
-    'only WebKitGTK takes its language from the C locale; calculator.test.ts gives Chromium the tag "C"',
+    'only WebKitGTK takes its language from the C locale; the separator\'s checks below give the others the tag "C"',
   );
   const engine = await launchEngine(engineName, { language: 'C' });
   try {
@@ -53,6 +54,129 @@ test('takes keys and calculates under the language of a C locale', async ({ engi
     await page.close();
   } finally {
     await engine.close();
+  }
+});
+
+// The calculator's texts, from its form (layout.json): the menu's items on
+// the windows' menu paths, the groups' titles, the data group's labels and
+// the button's caption, in the page's order.
+const calculatorTexts = [
+  ...new Set([layout.example, layout.help, layout.about].flatMap((window) => window.opener ?? [])),
+  ...layout.calculator.controls
+    .filter((control) => control.kind === 'group')
+    .flatMap((group) => [
+      group.text,
+      ...layout.calculator.controls
+        .filter((control) => control.parent === group.name && control.kind === 'label' && group.name === 'dataGroup')
+        .map((label) => label.text),
+    ]),
+  ...layout.calculator.controls.filter((control) => control.kind === 'button').map((button) => button.text),
+];
+const controlText = (name: string) => layout.calculator.controls.find((control) => control.name === name)!.text;
+
+// Empties the field and types the text into it key by key.
+async function retype(page: EnginePage, selector: string, text: string): Promise<void> {
+  await page.evaluate((chosen: string) => {
+    (document.querySelector(chosen) as HTMLInputElement).value = '';
+  }, selector);
+  await typeInto(page, selector, text);
+}
+
+const fieldTexts = (page: EnginePage): Promise<string[]> =>
+  page.evaluate(() => [...document.querySelectorAll('.field')].map((field) => (field as HTMLInputElement).value));
+
+// As the browser does when its languages change in its settings.
+const changeLanguage = (page: EnginePage, tag: string): Promise<void> =>
+  page.evaluate((language: string) => {
+    Object.defineProperty(navigator, 'language', { value: language, configurable: true });
+    window.dispatchEvent(new Event('languagechange'));
+  }, tag);
+
+test.describe('the calculator in Russian', () => {
+  test.use({ locale: 'ru-RU' });
+
+  test('shows the start texts and the desktop texts', async ({ enginePage: page, server }) => {
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    expect(await page.evaluate(() => document.title)).toBe(layout.calculator.caption);
+    expect(await results(page)).toEqual(['copLabel', 'opLabel', 'xopLabel'].map(controlText));
+    const texts = await page.evaluate(() =>
+      [...document.querySelectorAll('#calculator .group-title, #calculator .field-label, #calculator button')].map(
+        (element) => element.textContent,
+      ),
+    );
+    expect(texts).toEqual(calculatorTexts);
+  });
+});
+
+test.describe('the calculator in English', () => {
+  test.use({ locale: 'en-US' });
+
+  test("uses the '.' separator and the desktop's texts", async ({ enginePage: page, server }) => {
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    for (const [selector, text] of [['#editA', '0,05'], ['#editB', '0.184'], ['#editC', '0.074']]) {
+      await typeInto(page, selector, text);
+    }
+    await page.click('#calculateButton');
+    expect(await fieldTexts(page)).toEqual(['0.05', '0.184', '0.074']);
+    // The cut after three decimals applies after a comma only, as on the desktop.
+    expect(await results(page)).toEqual(['COP = 0.156811997294426', 'OP = 0.208000004291534', 'XOP = 0.29081654548645']);
+    // Too long for its group: shown cut with "…", its whole text selectable.
+    const [scrollWidth, clientWidth] = await page.evaluate(() => {
+      const label = document.getElementById('copLabel')!;
+      return [label.scrollWidth, label.clientWidth];
+    });
+    expect(scrollWidth).toBeGreaterThan(clientWidth);
+    expect(await page.evaluate(() => document.getElementById('calculateButton')!.textContent)).toBe(controlText('calculateButton'));
+    // Pasted with Shift+Insert (Ctrl+V does nothing in a field, as on the desktop).
+    await page.setClipboard('0,05');
+    await page.evaluate(() => {
+      (document.getElementById('editA') as HTMLInputElement).value = '';
+    });
+    await page.click('#editA');
+    await page.press('Shift+Insert');
+    await page.click('#calculateButton');
+    await expect
+      .poll(() => page.evaluate(() => document.getElementById('errorMessage')!.textContent))
+      .toBe("'0,05' is not a valid floating point value.");
+  });
+
+  test('takes the separator of the languages the user changes to', async ({ enginePage: page, server }) => {
+    await page.goto(server.url);
+    await waitForEngineCalculator(page);
+    await retype(page, '#editA', '1,5');
+    expect((await fieldTexts(page))[0]).toBe('1.5');
+    await changeLanguage(page, 'ru-RU');
+    await retype(page, '#editA', '2.5');
+    expect((await fieldTexts(page))[0]).toBe('2,5');
+  });
+});
+
+// The comma key types the separator of the browser's language, as the
+// desktop's types its locale's; a tag that no number format takes ("C" is
+// what WebKit reports under LANG=C.UTF-8) falls back to '.', as the C locale
+// does, and never leaves the fields refusing every key.
+test.describe('the separator of each language', () => {
+  const cases: [string, string][] = [
+    ['ru-RU', ','],
+    ['de-DE', ','],
+    ['en-US', '.'],
+    ['fa-IR', '\u066B'],
+    ['ar-EG', '\u066B'],
+    ['C', '.'],
+    ['POSIX', '.'],
+    ['', '.'],
+    ['x-unknown', '.'],
+  ];
+  for (const [language, separator] of cases) {
+    test(`under "${language}" is "${separator}"`, async ({ enginePage: page, server }) => {
+      await page.goto(server.url);
+      await waitForEngineCalculator(page);
+      await changeLanguage(page, language);
+      await retype(page, '#editA', '12,5.');
+      expect((await fieldTexts(page))[0]).toBe(`12${separator}5`);
+    });
   }
 });
 
