@@ -257,7 +257,8 @@ def click(node):
 def menu_item(bar, app, name):
     """A bar item anywhere, a drop-down item only while shown."""
     if name in BAR_ITEMS:
-        return find(bar, pyatspi.ROLE_MENU, name=name) or find(bar, pyatspi.ROLE_MENU_ITEM, name=name)
+        return (find(bar, pyatspi.ROLE_MENU, name=name) or
+                find(bar, pyatspi.ROLE_MENU_ITEM, name=name))
     item = find(app, pyatspi.ROLE_MENU_ITEM, name=name)
     return item if item and item.getState().contains(pyatspi.STATE_SHOWING) else None
 
