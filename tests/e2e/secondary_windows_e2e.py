@@ -59,6 +59,12 @@ class Program:
         xdotool("windowactivate", "--sync", str(self.main))
         choose(self.bar, self.accessible, path)
 
+    def open(self, title):
+        """Opens the window of that caption from the menu; returns it once
+        shown."""
+        self.choose(WINDOWS[title][2])
+        return wait_for(lambda: shown(title), title)
+
 
 def close_box(window):
     """Clicks the close box at the right end of openbox's title bar."""
@@ -79,10 +85,8 @@ def open_the_other_windows(app):
     main_window = program.main
 
     opened = {}
-    for title, (size, place, path) in WINDOWS.items():
-        program.choose(path)
-        window = wait_for(lambda t=title: shown(t), title)
-        opened[title] = window
+    for title, (size, place, _) in WINDOWS.items():
+        window = opened[title] = program.open(title)
         check(tuple(client_geometry(window)[2:]) == size,
               f"{title}: client size {client_geometry(window)[2:]}")
         check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == place, 5),
