@@ -14,11 +14,11 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (BAR_ITEMS, BUTTON, CAPTIONS, DROP_DOWN_ITEMS, LAYOUT, PROGRAM_ENVIRONMENT,
-                         TITLE, WINDOW_BUTTONS, WINDOW_MANAGERS, accessible_frame, centre, check,
-                         client_geometry, close_box_point, event_barrier, failures, find,
-                         frame_extents, menu_item, outer_frame, poll, run, wait_for,
-                         windows_named, xdotool)
+from e2e_helpers import (BAR_ITEMS, BUTTON, CAPTIONS, DROP_DOWN_ITEMS, LABEL_PREFIXES, LAYOUT,
+                         PROGRAM_ENVIRONMENT, TITLE, WINDOW_BUTTONS, WINDOW_MANAGERS,
+                         accessible_frame, centre, check, client_geometry, close_box_point,
+                         event_barrier, failures, find, frame_extents, menu_item, outer_frame,
+                         poll, run, wait_for, windows_named, xdotool)
 
 BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
 
@@ -35,8 +35,6 @@ SETTLE = 0.15
 # How long a person takes to aim at a button of a window that has just come
 # up: the pointer is on it for that long before the click.
 AIM = 0.5
-# Each result label by its prefix before and after the first calculation.
-LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
 # The keys that compose the table's n-th composed text: Qt's compose input
 # method, reading a Compose file of the driver's own, commits the whole text
 # at the last key. They start with F12, which the X server's keymap holds:

@@ -59,6 +59,11 @@ def _worked_example():
 
 
 WORKED_EXAMPLE, WORKED_RESULTS = _worked_example()
+# Each result label by how its text starts: as the form gives it, before the
+# first calculation, and as the results show.
+LABEL_PREFIXES = tuple(zip((control_text("calculator", name).split()[0]
+                            for name in ("copLabel", "opLabel", "xopLabel")),
+                           (result.split(" = ")[0] for result in WORKED_RESULTS)))
 failures = []
 
 
@@ -279,7 +284,7 @@ def choose(bar, app, path, click_node=None):
         (click_node or click)(item)
 
 
-def results(frame, prefixes=("COP", "OP", "XOP")):
+def results(frame, prefixes=tuple(shown for _, shown in LABEL_PREFIXES)):
     labels = [find(frame, pyatspi.ROLE_LABEL, starts=prefix) for prefix in prefixes]
     return [label.name if label else None for label in labels]
 
