@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes a picture of the desktop calculator as users see it: PROGRAM started
-# under Xvfb with openbox, the worked example 0,05 / 0,184 / 0,074 typed into
-# A, B and C and "Посчитать" clicked, then the window grabbed with its frame
+# under Xvfb with openbox, the worked example of tests/behaviour/calculator.json
+# typed into A, B and C and the button clicked, then the window grabbed with its frame
 # into OUT.png (the picture in the README, and what bench/web compares the
 # page with).
 #   scripts/desktop-screenshot.sh PROGRAM OUT.png

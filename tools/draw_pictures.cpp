@@ -3,6 +3,7 @@
 // always writes the same files, whatever the machine's display or locale.
 
 #include <QDir>
+#include <QFontInfo>
 #include <QTranslator>
 #include <array>
 #include <cstdio>
@@ -19,9 +20,39 @@
 
 namespace {
 
+// The exit code when this machine's fonts cannot draw the pictures.
+constexpr int kStandInFaces = 77;
+
 // The sizes that installers of web apps look for, beside the icon theme's.
 constexpr std::array kWebAppIconSizes{192, 512};
 constexpr int kMaskableIconSize = 512;
+
+// The faces the committed pictures were drawn with, which Debian's
+// fonts-dejavu-core and fonts-urw-base35 give the windows' families: with
+// any other face the pictures would differ, so the tool draws none.
+struct FaceNeeded {
+  QString family;
+  QString face;
+};
+
+// Each family the pictures use, with the face it must come out in, or an
+// empty list when all do.
+QStringList StandInFaces() {
+  const std::array needed{
+      FaceNeeded{kPictureFontFamily, kPictureFontFamily},
+      FaceNeeded{QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")},
+      FaceNeeded{QStringLiteral("Monotype Corsiva"), QStringLiteral("Z003")},
+  };
+  QStringList standIns;
+  for (const FaceNeeded& font : needed) {
+    // Qt names a face that two foundries make with its foundry: "Z003 [urw]".
+    const QString face = QFontInfo(QFont(font.family)).family();
+    if (face != font.face && !face.startsWith(font.face + QStringLiteral(" ["))) {
+      standIns << QStringLiteral("%1 comes out in %2, not %3").arg(font.family, face, font.face);
+    }
+  }
+  return standIns;
+}
 
 // Each picture at scale 1, and at scale 2 beside it under Qt's "@2x" name
 // for screens of a higher scale.
@@ -65,6 +96,13 @@ int main(int argc, char** argv) {
   if (arguments.size() != 2) {
     std::fprintf(stderr, "usage: draw-pictures <resources-dir>\n");
     return 2;
+  }
+  if (const QStringList standIns = StandInFaces(); !standIns.isEmpty()) {
+    std::fprintf(stderr,
+                 "draw-pictures: skipped: %s; the pictures are drawn with DejaVu Sans and Z003 "
+                 "(Debian: fonts-dejavu-core, fonts-urw-base35)\n",
+                 qPrintable(standIns.join(QStringLiteral("; "))));
+    return kStandInFaces;
   }
   try {
     const QDir resources(arguments.at(1));

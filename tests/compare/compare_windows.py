@@ -26,68 +26,12 @@ budget, naming the region."""
 
 import json
 import os
-import subprocess
 import sys
 
+from pictures import Picture, differs, layout, layout_regions, write_diff
+
 HERE = os.path.dirname(os.path.realpath(__file__))
-LAYOUT_FILE = os.path.join(HERE, "..", "behaviour", "layout.json")
 BUDGETS_FILE = os.path.join(HERE, "budgets.json")
-
-
-class Picture:
-    def __init__(self, width, height, pixels):
-        self.width, self.height, self.pixels = width, height, pixels
-
-    @classmethod
-    def read(cls, path):
-        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
-                              capture_output=True).stdout
-        # P6, width, height, maximum value, each after one blank.
-        fields, at = [], 0
-        while len(fields) < 4:
-            while data[at:at + 1].isspace():
-                at += 1
-            start = at
-            while not data[at:at + 1].isspace():
-                at += 1
-            fields.append(data[start:at])
-        width, height = int(fields[1]), int(fields[2])
-        return cls(width, height, data[at + 1:at + 1 + width * height * 3])
-
-    def pixel(self, x, y):
-        at = (y * self.width + x) * 3
-        return self.pixels[at:at + 3]
-
-    def crop(self, x, y, width, height):
-        rows = [self.pixels[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
-                for row in range(height)]
-        return Picture(width, height, b"".join(rows))
-
-
-def differs(a, b, tolerance):
-    return a is None or b is None or max(abs(p - q) for p, q in zip(a, b)) > tolerance
-
-
-def layout_regions(window):
-    """(name, kind, rect) for each control of a window whose form places it,
-    in the order they claim pixels: the controls, then the labels, which
-    grow to the right with their text, to their group's inner edge, then
-    the groups."""
-    controls = {control["name"]: control for control in window["controls"]}
-    order = {"label": 1, "group": 2}
-    regions = []
-    for control in sorted(window["controls"], key=lambda c: order.get(c["kind"], 0)):
-        x, y, width, height = control["rect"]
-        parent = controls.get(control.get("parent"))
-        if parent:
-            if control["kind"] == "label":
-                width = parent["rect"][2] - 2 - x
-            x, y = x + parent["rect"][0], y + parent["rect"][1]
-        left, top = max(0, x), max(0, y)
-        right = min(x + width, window["client"][0])
-        bottom = min(y + height, window["client"][1])
-        regions.append((control["name"], control["kind"], (left, top, right - left, bottom - top)))
-    return regions
 
 
 # What a grabber's part may hold of the frame around it (the desktop's menu
@@ -169,9 +113,7 @@ def compare_fixed(state, desktop, page, regions, tolerances, mask):
     for row in range(height):
         for column in range(width):
             name = owner.get((column, row), "background")
-            a = desktop.pixel(column, row) if column < desktop.width and row < desktop.height else None
-            b = page.pixel(column, row) if column < page.width and row < page.height else None
-            if differs(a, b, tolerances[name]):
+            if differs(desktop.pixel(column, row), page.pixel(column, row), tolerances[name]):
                 counts[name] += 1
                 mask.add((column, row))
     return counts, len(owner)
@@ -201,23 +143,10 @@ def compare_measured(desktop, page, desktop_parts, page_parts, tolerances, mask)
     return counts, offsets
 
 
-def write_diff(desktop, mask, path):
-    out = bytearray()
-    for row in range(desktop.height):
-        for column in range(desktop.width):
-            if (column, row) in mask:
-                out += b"\xff\x00\x00"
-            else:
-                out += bytes(128 + value // 2 for value in desktop.pixel(column, row))
-    header = f"P6 {desktop.width} {desktop.height} 255\n".encode()
-    subprocess.run(["convert", "ppm:-", path], input=header + bytes(out), check=True)
-
-
 def main():
     desktop_dir, page_dir, out_dir = sys.argv[1:4]
     os.makedirs(out_dir, exist_ok=True)
-    with open(LAYOUT_FILE, encoding="utf-8") as file:
-        windows = json.load(file)["windows"]
+    windows = layout()
     with open(BUDGETS_FILE, encoding="utf-8") as file:
         budgets = json.load(file)
     tolerance_of = budgets["tolerance"]

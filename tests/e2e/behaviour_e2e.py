@@ -14,10 +14,11 @@ import time
 
 import pyatspi
 
-from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, WINDOW_MANAGERS, accessible_frame,
-                         centre, check, client_geometry, close_box_point, event_barrier, failures,
-                         find, frame_extents, outer_frame, poll, run, wait_for, windows_named,
-                         xdotool)
+from e2e_helpers import (BAR_ITEMS, BUTTON, CAPTIONS, DROP_DOWN_ITEMS, LABEL_PREFIXES, LAYOUT,
+                         PROGRAM_ENVIRONMENT, TITLE, WINDOW_BUTTONS, WINDOW_MANAGERS,
+                         accessible_frame, centre, check, client_geometry, close_box_point,
+                         event_barrier, failures, find, frame_extents, menu_item, outer_frame,
+                         poll, run, wait_for, windows_named, xdotool)
 
 BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
 
@@ -29,21 +30,11 @@ KEYS = {"Tab": "Tab", "Shift+Tab": "shift+Tab", "Enter": "Return", "Space": "spa
         "Home": "Home", "End": "End", "Shift+Home": "shift+Home", "Ctrl+A": "ctrl+a",
         "Ctrl+C": "ctrl+c", "Ctrl+V": "ctrl+v", "Ctrl+X": "ctrl+x", "Shift+Insert": "shift+Insert",
         "Ctrl+Insert": "ctrl+Insert", "Shift+Delete": "shift+Delete"}
-# The windows by the table's names and their captions.
-CAPTIONS = {"calculator": TITLE,
-            "example": "Пример расчёта уровней Кастерби на недельном графике ФСК",
-            "help": "Помощь", "about": "О программе"}
-# The controls of the other windows and the menu, by their texts.
-WINDOW_BUTTONS = ("Открыть пример", "Закрыть")
-BAR_ITEMS = ("Помощь", "О программе")
-DROP_DOWN_ITEMS = ("Пример 1", "Пример 2")
 # How often a dragged window is looked at until it stays put.
 SETTLE = 0.15
 # How long a person takes to aim at a button of a window that has just come
 # up: the pointer is on it for that long before the click.
 AIM = 0.5
-# Each result label by its prefix before and after the first calculation.
-LABEL_PREFIXES = (("СОР", "COP"), ("ОР", "OP"), ("ХОР", "XOP"))
 # The keys that compose the table's n-th composed text: Qt's compose input
 # method, reading a Compose file of the driver's own, commits the whole text
 # at the last key. They start with F12, which the X server's keymap holds:
@@ -104,7 +95,7 @@ class Calculator:
         self.app, self.frame = wait_for(lambda: accessible_frame(process), "the calculator frame")
         self.fields = {name: wait_for(lambda n=name: find(self.frame, pyatspi.ROLE_TEXT, name=n),
                                       f"field {name}") for name in ("A", "B", "C")}
-        self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
+        self.button = find(self.frame, pyatspi.ROLE_PUSH_BUTTON, name=BUTTON)
         self.bar = find(self.frame, pyatspi.ROLE_MENU_BAR)
         # Where each window was left: where it first showed, or where the
         # last drag put it.
@@ -140,20 +131,16 @@ class Calculator:
                     "nothing")
 
     def menu_item(self, name):
-        """A bar item anywhere, a drop-down item only while shown."""
-        if name in BAR_ITEMS:
-            return (find(self.bar, pyatspi.ROLE_MENU, name=name) or
-                    find(self.bar, pyatspi.ROLE_MENU_ITEM, name=name))
-        item = find(self.app, pyatspi.ROLE_MENU_ITEM, name=name)
-        return item if item and item.getState().contains(pyatspi.STATE_SHOWING) else None
+        return menu_item(self.bar, self.app, name)
 
     def drop_down(self):
         return any(self.menu_item(name) is not None for name in DROP_DOWN_ITEMS)
 
     def drop_down_edge(self):
-        """The edge of "Помощь" the open drop-down lines up with, below the
-        item: left, right, or where it is."""
-        item = self.menu_item("Помощь").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        """The edge of its bar item ("Помощь") the open drop-down lines up
+        with, below the item: left, right, or where it is."""
+        bar_item = self.menu_item(LAYOUT["example"]["opener"][0])
+        item = bar_item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         first = self.menu_item(DROP_DOWN_ITEMS[0])
         if first is None:
             return "closed"

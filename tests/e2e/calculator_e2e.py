@@ -2,14 +2,21 @@
 with the keyboard, clicks with the mouse, and reads the window through the
 accessibility bus, as a screen reader does."""
 
+import os
 import subprocess
 import time
 
 import pyatspi
 
-from e2e_helpers import (LAYOUT, TITLE, accessible_app, caption, check, click, client_geometry,
-                         close_with_alt_f4, find, outer_frame, poll, results, run, run_session,
-                         wait_for, windows_named, xdotool)
+from e2e_helpers import (BUTTON, LAYOUT, TITLE, WORKED_EXAMPLE, WORKED_RESULTS, accessible_app,
+                         caption, check, click, client_geometry, close_with_alt_f4, find,
+                         outer_frame, poll, results, run, run_session, wait_for, windows_named,
+                         xdotool)
+
+# The sizes the build gives the window's icon, which ctest passes on.
+if "KL_WINDOW_ICON_SIZES" not in os.environ:
+    raise SystemExit("FAIL KL_WINDOW_ICON_SIZES (the build's icon sizes, as 16,22,...) is not set")
+ICON_SIZES = [int(size) for size in os.environ["KL_WINDOW_ICON_SIZES"].split(",")]
 
 
 def use_the_calculator(app):
@@ -17,9 +24,9 @@ def use_the_calculator(app):
 
     check(caption(window) == f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"',
           f"caption: {caption(window)}")
-    icons = poll(lambda: [size for size in (16, 22, 24, 32, 48, 64) if f"Icon ({size} x {size})"
-                          in run("xprop", "-id", str(window), "_NET_WM_ICON")] == [16, 22, 24, 32, 48, 64], 5)
-    check(icons, "the window carries the icon from 16 to 64 px")
+    icons = poll(lambda: [size for size in ICON_SIZES if f"Icon ({size} x {size})"
+                          in run("xprop", "-id", str(window), "_NET_WM_ICON")] == ICON_SIZES, 5)
+    check(icons, f"the window carries the icon at {ICON_SIZES} px")
     # Centred, frame included, on the desktop when first shown.
     root = run("xwininfo", "-root")
     screen = [int(root.split(f"{side}:")[1].split()[0]) for side in ("Width", "Height")]
@@ -43,12 +50,12 @@ def use_the_calculator(app):
 
     fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
               for n in ("A", "B", "C")]
-    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
-    check(button is not None, "button Посчитать")
+    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name=BUTTON)
+    check(button is not None, f"button {BUTTON}")
 
     # Focus, keys, the key filter, the results and the error box are rows of
     # tests/behaviour/calculator.json; here what the desktop alone shows.
-    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+    for field, typed in zip(fields, WORKED_EXAMPLE):
         click(field)
         xdotool("type", "--delay", "30", typed)
     # Keys with Alt or Super held are commands, and nothing takes these.
@@ -57,13 +64,13 @@ def use_the_calculator(app):
     # handled, and whatever they typed would stand before it.
     xdotool("key", "End", "alt+minus", "super+a", "alt+shift+5", "alt+comma", "9")
     poll(lambda: fields[1].queryText().getText(0, -1).endswith("9"), 10)
-    check(fields[1].queryText().getText(0, -1) == "0,1849",
+    check(fields[1].queryText().getText(0, -1) == WORKED_EXAMPLE[1] + "9",
           f"Alt+minus, Super+a, Alt+Shift+5 and Alt+comma leave B as it was: "
           f"{fields[1].queryText().getText(0, -1)} (9 typed after them)")
     xdotool("key", "BackSpace")
-    wait_for(lambda: fields[1].queryText().getText(0, -1) == "0,184", "the 9 deleted")
+    wait_for(lambda: fields[1].queryText().getText(0, -1) == WORKED_EXAMPLE[1], "the 9 deleted")
     click(button)
-    expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
+    expected = WORKED_RESULTS
     check(poll(lambda: results(frame) == expected, 5),
           f"results read through AT-SPI: {results(frame)}")
     notice = find(frame, pyatspi.ROLE_NOTIFICATION)

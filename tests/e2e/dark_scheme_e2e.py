@@ -11,9 +11,10 @@ import sys
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, click, failures, find,
-                         poll, results, start_openbox, wait_for, windows_named, xdotool)
-from secondary_windows_e2e import WINDOWS, Program, shown
+from e2e_helpers import (DROP_DOWN_ITEMS, LAYOUT, PROGRAM_ENVIRONMENT, TITLE, check, failures, find,
+                         poll, start_openbox, wait_for, windows_named, xdotool)
+from secondary_windows_e2e import WINDOWS, shown
+from window_capture import Calculator
 
 SCHEMES = {
     "Qt's own": {},
@@ -53,46 +54,35 @@ def grab_everything(program, scheme, name):
     """Types the example, calculates, opens the error box and the other
     windows; the pixels of each, by name."""
     app = subprocess.Popen([program], env=dict(os.environ, **PROGRAM_ENVIRONMENT, **scheme))
-    main_window = wait_for(lambda: shown(TITLE), "the calculator window")
-    accessible, frame = wait_for(lambda: accessible_frame(app), "the calculator's frame")
+    calculator = Calculator(app)
+    main_window, accessible = calculator.window, calculator.app
     if scheme:
         check(poll(lambda: listings(app) == 2, 20),
               "GTK, loaded by the platform theme, lists the process on the bus too")
-    fields = [wait_for(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), f"field {n}")
-              for n in ("A", "B", "C")]
-    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать")
-    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
-        click(field)
-        xdotool("type", "--delay", "30", typed)
-    click(button)
-    wait_for(lambda: results(frame) == ["COP = 0,156", "OP = 0,208", "XOP = 0,290"], "results", 20)
+    calculator.calculate_worked_example()
     grabs = {}
 
     # The override would turn the box's own words around if it reached them.
-    subprocess.run(["xclip", "-selection", "clipboard"], input="\u202e1,5abc", text=True,
-                   check=True)
-    click(fields[0])
-    xdotool("key", "End", "shift+Home", "shift+Insert")
-    click(button)
-    box = wait_for(lambda: windows_named(TITLE)[1:], "the error box")[0]
+    calculator.paste(calculator.fields[0], "\u202e1,5abc")
+    calculator.click(calculator.button)
+    box = calculator.error_box()[1]
     ok = wait_for(lambda: find(accessible, pyatspi.ROLE_PUSH_BUTTON, name="OK"), "its OK button")
     xdotool("mousemove", "--sync", "0", "0")
     grabs["error box"] = pixels(box, f"{name} error box")
-    click(ok)
+    calculator.click(ok)
     wait_for(lambda: not windows_named(TITLE)[1:], "the box to close", 20)
 
-    program_menu = Program(accessible, main_window)
-    program_menu.choose(["Помощь"])
-    wait_for(lambda: program_menu.showing_item("Пример 2"), "the open drop-down", 5)
+    calculator.open_menu(LAYOUT["example"]["opener"][:1])
+    wait_for(lambda: calculator.showing_item(DROP_DOWN_ITEMS[-1]), "the open drop-down", 5)
     menu = wait_for(lambda: popups(app, main_window), "the drop-down's window", 5)[0]
     xdotool("mousemove", "--sync", "0", "0")
     poll(lambda: False, 0.3)  # drawn without the pointer over an item
     grabs["open drop-down"] = pixels(menu, f"{name} open drop-down")
     xdotool("key", "Escape")
-    wait_for(lambda: not program_menu.showing_item("Пример 2"), "the drop-down to close", 5)
+    wait_for(lambda: not calculator.showing_item(DROP_DOWN_ITEMS[-1]), "the drop-down to close", 5)
 
     for title, (_, _, path) in WINDOWS.items():
-        program_menu.choose(path)
+        calculator.choose(path)
         window = wait_for(lambda t=title: shown(t), title)
         xdotool("mousemove", "--sync", "0", "0")
         xdotool("windowactivate", "--sync", str(window))

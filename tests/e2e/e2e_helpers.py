@@ -1,5 +1,7 @@
 """What the end-to-end tests share: waiting, X11 and AT-SPI helpers, and
-what the windows' forms must say (tests/behaviour/layout.json)."""
+the facts they check, each read from where it is written once: what the
+windows' forms must say (tests/behaviour/layout.json) and the worked example
+of the calculator's table (tests/behaviour/calculator.json)."""
 
 import ctypes
 import ctypes.util
@@ -12,11 +14,56 @@ import time
 
 import pyatspi
 
-LAYOUT_FILE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour",
-                           "layout.json")
-with open(LAYOUT_FILE, encoding="utf-8") as layout_file:
-    LAYOUT = json.load(layout_file)["windows"]
+BEHAVIOUR = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "behaviour")
+
+
+def behaviour_file(name):
+    with open(os.path.join(BEHAVIOUR, name), encoding="utf-8") as file:
+        return json.load(file)
+
+
+LAYOUT = behaviour_file("layout.json")["windows"]
 TITLE = LAYOUT["calculator"]["caption"]
+# The windows by the tables' names and their captions.
+CAPTIONS = {name: window["caption"] for name, window in LAYOUT.items()}
+# The secondary windows, which the menu opens.
+SECONDARY = tuple(name for name, window in LAYOUT.items() if "opener" in window)
+
+
+def control_text(window, name):
+    """The text the window's form gives the control."""
+    return next(control["text"] for control in LAYOUT[window]["controls"]
+                if control["name"] == name)
+
+
+BUTTON = control_text("calculator", "calculateButton")
+# The menu's items: those of the bar, and those of its drop-down.
+BAR_ITEMS = tuple(dict.fromkeys(LAYOUT[name]["opener"][0] for name in SECONDARY))
+DROP_DOWN_ITEMS = tuple(LAYOUT[name]["opener"][1] for name in SECONDARY
+                        if len(LAYOUT[name]["opener"]) > 1)
+# The other windows' buttons, by their texts.
+WINDOW_BUTTONS = tuple(control["text"] for name in SECONDARY
+                       for control in LAYOUT[name]["controls"] if control["kind"] == "button")
+
+
+def _worked_example():
+    """What the calculator's table types into A, B and C before its first
+    click on the button, and the results it then expects."""
+    for row in behaviour_file("calculator.json")["rows"]:
+        steps = row["steps"]
+        typed = {step["into"]: step["type"] for step in steps[:3] if "type" in step}
+        if sorted(typed) == ["A", "B", "C"] and steps[3] == {"click": "button"} and \
+                "labels" in steps[4].get("expect", {}):
+            return tuple(typed[name] for name in "ABC"), steps[4]["expect"]["labels"]
+    raise SystemExit("FAIL no worked example in calculator.json")
+
+
+WORKED_EXAMPLE, WORKED_RESULTS = _worked_example()
+# Each result label by how its text starts: as the form gives it, before the
+# first calculation, and as the results show.
+LABEL_PREFIXES = tuple(zip((control_text("calculator", name).split()[0]
+                            for name in ("copLabel", "opLabel", "xopLabel")),
+                           (result.split(" = ")[0] for result in WORKED_RESULTS)))
 failures = []
 
 
@@ -212,7 +259,32 @@ def click(node):
     xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
 
-def results(frame, prefixes=("COP", "OP", "XOP")):
+def menu_item(bar, app, name):
+    """A bar item anywhere, a drop-down item only while shown."""
+    if name in BAR_ITEMS:
+        return (find(bar, pyatspi.ROLE_MENU, name=name) or
+                find(bar, pyatspi.ROLE_MENU_ITEM, name=name))
+    item = find(app, pyatspi.ROLE_MENU_ITEM, name=name)
+    return item if item and item.getState().contains(pyatspi.STATE_SHOWING) else None
+
+
+def open_menu(bar, app, path, click_node=None):
+    """Clicks the path's bar item; returns its drop-down item, once shown,
+    if the path names one."""
+    (click_node or click)(wait_for(lambda: menu_item(bar, app, path[0]), path[0]))
+    if len(path) > 1:
+        return wait_for(lambda: menu_item(bar, app, path[1]), path[1], 5)
+    return None
+
+
+def choose(bar, app, path, click_node=None):
+    """Chooses a menu command with the mouse, as a menu path of layout.json."""
+    item = open_menu(bar, app, path, click_node)
+    if item is not None:
+        (click_node or click)(item)
+
+
+def results(frame, prefixes=tuple(shown for _, shown in LABEL_PREFIXES)):
     labels = [find(frame, pyatspi.ROLE_LABEL, starts=prefix) for prefix in prefixes]
     return [label.name if label else None for label in labels]
 

@@ -5,8 +5,9 @@
 #   scripts/desktop-screenshot.sh build/release/app/kasterby-levels docs/main-window.png
 set -euo pipefail
 program=$1 committed=$2 taken=$3
-"$(dirname "$0")/../../scripts/desktop-screenshot.sh" "$program" "$taken"
-differing=$(compare -metric AE "$committed" "$taken" null: 2>&1) || true
+here=$(dirname "$0")
+"$here/../../scripts/desktop-screenshot.sh" "$program" "$taken"
+differing=$(python3 "$here/../compare/pictures.py" differing "$committed" "$taken")
 if [[ $differing != 0 ]]; then
   echo "FAIL $differing pixels of the window differ from $committed (taken: $taken)"
   exit 1

@@ -12,19 +12,22 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
-from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, failures, find,
-                         poll, start_openbox, xdotool)
+from e2e_helpers import (BAR_ITEMS, BUTTON, CAPTIONS, DROP_DOWN_ITEMS, LAYOUT, PROGRAM_ENVIRONMENT,
+                         TITLE, WORKED_EXAMPLE, WORKED_RESULTS, accessible_frame, check,
+                         control_text, failures, find, poll, start_openbox, xdotool)
 
-RESULTS = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
+RESULTS = WORKED_RESULTS
 OVERFLOW = "Floating point overflow."
 # The first and the last of the about window's lines.
-ABOUT_TEXT = ["Версия программы: 3.3", "Техническая поддержка:"]
-HELP = LAYOUT["help"]["caption"]
-EXAMPLE = LAYOUT["example"]["caption"]
+ABOUT_TEXT = [control_text("about", name) for name in ("versionLabel", "supportHeading")]
+HELP = CAPTIONS["help"]
+EXAMPLE = CAPTIONS["example"]
+ABOUT = CAPTIONS["about"]
+OPEN_EXAMPLE = control_text("help", "openExampleButton")
+CLOSE = control_text("about", "closeButton")
 # The pictures' descriptions, which the page gives as their alternative texts.
 PICTURES = {LAYOUT[window]["caption"]: [control["description"]
                                         for control in LAYOUT[window]["controls"]
@@ -32,7 +35,7 @@ PICTURES = {LAYOUT[window]["caption"]: [control["description"]
             for window in ("help", "example")}
 # Orca's words, in its Russian, for a push button (Orca 43's, then 48's) and
 # an alert.
-BUTTON = "(?:нажимаемая )?кнопка"
+ORCA_BUTTON = "(?:нажимаемая )?кнопка"
 ALERT = "тревога"
 
 # Orca writes its debug file through a buffer; the session waits on each
@@ -129,7 +132,7 @@ class ScreenReader:
 
 
 def says_button(name):
-    return lambda utterance: re.match(rf"{re.escape(name)} {BUTTON}\b", utterance) is not None
+    return lambda utterance: re.match(rf"{re.escape(name)} {ORCA_BUTTON}\b", utterance) is not None
 
 
 def press(reader, key, then, what):
@@ -149,13 +152,13 @@ def session(reader, app):
     if frame is None:
         raise SystemExit("FAIL the calculator did not reach the accessibility bus")
     fields = [poll(lambda n=n: find(frame, pyatspi.ROLE_TEXT, name=n), 10) for n in "ABC"]
-    reader.wait_for(0, says_button("Посчитать"), "the button the calculator starts on")
+    reader.wait_for(0, says_button(BUTTON), "the button the calculator starts on")
 
     # The worked example, field after field, then the button.
-    for field, typed in zip(fields, ("0,05", "0,184", "0,074")):
+    for field, typed in zip(fields, WORKED_EXAMPLE):
         press(reader, "Tab", lambda u, n=field.name: u == f"{n} текст.", f"field {field.name}")
         type_into_field(field, typed)
-    press(reader, "Tab", says_button("Посчитать"), "the button")
+    press(reader, "Tab", says_button(BUTTON), "the button")
     since = len(reader.said())
     press(reader, "space", lambda u: u == "пробел", "the key")
     # A user waits to hear the results before going on (Orca drops what it
@@ -172,7 +175,7 @@ def session(reader, app):
           f"Space on the button says the three results once, in order: {pressed}")
 
     # Entering a field says its name, then its line: the whole value.
-    for name, value in (("A", "0,05"), ("B", "0,184")):
+    for name, value in zip("AB", WORKED_EXAMPLE):
         if name != "A":
             press(reader, "Tab", lambda u, n=name: u == f"{n} текст.", f"field {name}")
         entered = max(i for i, u in enumerate(reader.said()) if u == f"{name} текст.")
@@ -183,7 +186,7 @@ def session(reader, app):
     # An overflow: B replaced by forty nines, then the button.
     type_into_field(fields[1], "9" * 40)
     press(reader, "Tab", lambda u: u == "C текст.", "field C")
-    press(reader, "Tab", says_button("Посчитать"), "the button")
+    press(reader, "Tab", says_button(BUTTON), "the button")
     box = press(reader, "space", says_button("OK"), "the box's OK button")
     box = box[:next(i for i, u in enumerate(box) if says_button("OK")(u)) + 1]
     alert = next((i for i, u in enumerate(box) if u.startswith(ALERT) and TITLE in u), None)
@@ -193,22 +196,22 @@ def session(reader, app):
     check(not any(result.split(" = ")[0] + " = " in u for u in box[:alert or len(box)]
                   for result in RESULTS),
           f"the failed calculation says nothing new before the box: {box}")
-    press(reader, "Return", says_button("Посчитать"), "the button again after the box")
+    press(reader, "Return", says_button(BUTTON), "the button again after the box")
 
     # The about window from the menu bar: F10, Right, Enter.
-    press(reader, "F10", lambda u: u.startswith("Помощь"), "the menu bar")
-    press(reader, "Right", lambda u: u.startswith("О программе"), "the about item")
-    about = press(reader, "Return", says_button("Закрыть"), "the about window's button")
-    spoken = " ".join(about[next((i for i, u in enumerate(about) if u.startswith("О программе")),
+    press(reader, "F10", lambda u: u.startswith(BAR_ITEMS[0]), "the menu bar")
+    press(reader, "Right", lambda u: u.startswith(BAR_ITEMS[1]), "the about item")
+    about = press(reader, "Return", says_button(CLOSE), "the about window's button")
+    spoken = " ".join(about[next((i for i, u in enumerate(about) if u.startswith(ABOUT)),
                                  len(about)):])
     check(all(line in spoken for line in ABOUT_TEXT),
           f"the about window is said with its text: {about}")
-    press(reader, "Return", says_button("Посчитать"), "the button after the about window")
+    press(reader, "Return", says_button(BUTTON), "the button after the about window")
 
     # The help window (F10, Enter, 2), then the example from its button.
-    press(reader, "F10", lambda u: u.startswith("Помощь"), "the menu bar")
-    press(reader, "Return", lambda u: u.startswith("Пример 1"), "the drop-down")
-    help_window = press(reader, "2", says_button("Открыть пример"), "the help window's button")
+    press(reader, "F10", lambda u: u.startswith(BAR_ITEMS[0]), "the menu bar")
+    press(reader, "Return", lambda u: u.startswith(DROP_DOWN_ITEMS[0]), "the drop-down")
+    help_window = press(reader, "2", says_button(OPEN_EXAMPLE), "the help window's button")
     since = len(reader.said())
     press(reader, "space", lambda u: u.startswith(EXAMPLE), "the example window")
     # It has no control to take the keyboard: Escape, which closes none of

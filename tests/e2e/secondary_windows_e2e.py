@@ -7,19 +7,18 @@ import subprocess
 
 import pyatspi
 
-from e2e_helpers import (LAYOUT, TITLE, accessible_app, check, click, client_geometry,
-                         close_with_alt_f4, find, outer_frame, poll, run, run_session, wait_for,
-                         windows_named, xdotool)
+from e2e_helpers import (LAYOUT, SECONDARY, TITLE, accessible_app, check, choose, client_geometry,
+                         close_with_alt_f4, find, outer_frame, poll, run, run_session,
+                         wait_for, windows_named, xdotool)
 
-EXAMPLE, HELP, ABOUT = (LAYOUT[name]["caption"] for name in ("example", "help", "about"))
+EXAMPLE, HELP, ABOUT = (LAYOUT[name]["caption"] for name in SECONDARY)
 # Caption: whether the form gives a dialog frame.
-DIALOG_FRAME = {LAYOUT[name]["caption"]: LAYOUT[name]["dialogFrame"]
-                for name in ("example", "help", "about")}
+DIALOG_FRAME = {LAYOUT[name]["caption"]: LAYOUT[name]["dialogFrame"] for name in SECONDARY}
 # Caption: client size, the frame's top-left corner, the menu path.
 WINDOWS = {
     LAYOUT[name]["caption"]: (tuple(LAYOUT[name]["client"]), tuple(LAYOUT[name]["place"]),
                               tuple(LAYOUT[name]["opener"]))
-    for name in ("example", "help", "about")
+    for name in SECONDARY
 }
 
 
@@ -44,6 +43,7 @@ class Program:
         self.accessible = accessible
         self.main = main
         self.frame = find(accessible, pyatspi.ROLE_FRAME, name=TITLE)
+        self.bar = find(self.frame, pyatspi.ROLE_MENU_BAR)
 
     @classmethod
     def started(cls):
@@ -57,16 +57,13 @@ class Program:
     def choose(self, path):
         """Chooses a menu command with the mouse, the calculator in front."""
         xdotool("windowactivate", "--sync", str(self.main))
-        bar = find(self.frame, pyatspi.ROLE_MENU_BAR)
-        top = wait_for(lambda: find(bar, pyatspi.ROLE_MENU, name=path[0]) or
-                       find(bar, pyatspi.ROLE_MENU_ITEM, name=path[0]), path[0])
-        click(top)
-        if len(path) > 1:
-            click(wait_for(lambda: self.showing_item(path[1]), path[1], 5))
+        choose(self.bar, self.accessible, path)
 
-    def showing_item(self, name):
-        item = find(self.accessible, pyatspi.ROLE_MENU_ITEM, name=name)
-        return item if item and item.getState().contains(pyatspi.STATE_SHOWING) else None
+    def open(self, title):
+        """Opens the window of that caption from the menu; returns it once
+        shown."""
+        self.choose(WINDOWS[title][2])
+        return wait_for(lambda: shown(title), title)
 
 
 def close_box(window):
@@ -88,10 +85,8 @@ def open_the_other_windows(app):
     main_window = program.main
 
     opened = {}
-    for title, (size, place, path) in WINDOWS.items():
-        program.choose(path)
-        window = wait_for(lambda t=title: shown(t), title)
-        opened[title] = window
+    for title, (size, place, _) in WINDOWS.items():
+        window = opened[title] = program.open(title)
         check(tuple(client_geometry(window)[2:]) == size,
               f"{title}: client size {client_geometry(window)[2:]}")
         check(poll(lambda w=window: outer_frame(w) and outer_frame(w)[:2] == place, 5),

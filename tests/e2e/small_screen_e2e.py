@@ -21,9 +21,8 @@ def windows_fit_the_screen(app):
     wait_for(lambda: find(accessible, pyatspi.ROLE_FRAME, name=TITLE), "the frame")
     program = Program(accessible, main_window)
 
-    for title, (_, _, path) in WINDOWS.items():
-        program.choose(path)
-        window = wait_for(lambda t=title: shown(t), title)
+    for title in WINDOWS:
+        window = program.open(title)
 
         def on_screen(w=window):
             frame = outer_frame(w)

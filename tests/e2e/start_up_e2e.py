@@ -8,7 +8,7 @@ import tempfile
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_app, caption, check,
+from e2e_helpers import (LAYOUT, PROGRAM_ENVIRONMENT, TITLE, accessible_app, caption, check,
                          client_geometry, close_with_alt_f4, find, start_openbox, wait_for,
                          windows_named)
 
@@ -48,7 +48,13 @@ def with_qt_options(program):
         field = wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name="A"), "field A")
         left = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
         client_left = client_geometry(window)[0]
-        check(left - client_left == 40, f"field A stands {left - client_left} px from the left")
+        # Where the form places it, in its group: Qt's -reverse must not
+        # mirror the window.
+        rects = {control["name"]: control["rect"] for control in LAYOUT["calculator"]["controls"]}
+        placed = rects["dataGroup"][0] + rects["editA"][0]
+        check(left - client_left == placed,
+              f"field A stands {left - client_left} px from the left, where the form places it "
+              f"({placed})")
         close_with_alt_f4(window, app)
     finally:
         if app.poll() is None:

@@ -4,7 +4,7 @@ window manager's map, unmap and state changes interleave, every secondary
 window shown at the end has no task-bar entry of its own, and one the
 window manager left minimised has one to come back from."""
 
-from e2e_helpers import check, close_with_alt_f4, poll, run_session, wait_for, xdotool
+from e2e_helpers import check, close_with_alt_f4, poll, run_session, xdotool
 from secondary_windows_e2e import WINDOWS, Program, prop, shown
 
 ROUNDS = 30
@@ -24,10 +24,7 @@ def settled(window, title):
 def storm(app):
     program = Program.started()
     main_window = program.main
-    opened = {}
-    for title, (_, _, path) in WINDOWS.items():
-        program.choose(path)
-        opened[title] = wait_for(lambda t=title: shown(t), title)
+    opened = {title: program.open(title) for title in WINDOWS}
 
     for number in range(1, STORMS + 1):
         # Without --sync: the next request goes out before the last is done.

@@ -13,9 +13,10 @@ import tempfile
 
 import pyatspi
 
-from e2e_helpers import (PROGRAM_ENVIRONMENT, TITLE, accessible_frame, check, close_with_alt_f4,
-                         failures, find, outer_frame, poll, results, run, start_openbox, wait_for,
-                         windows_named)
+from e2e_helpers import (BUTTON, CAPTIONS, LAYOUT, PROGRAM_ENVIRONMENT, SECONDARY, TITLE,
+                         WORKED_EXAMPLE, WORKED_RESULTS, accessible_frame, check, close_with_alt_f4,
+                         control_text, failures, find, outer_frame, poll, results, run,
+                         start_openbox, wait_for, windows_named)
 
 SOCKET = "kasterby-e2e"
 
@@ -50,19 +51,18 @@ def wayland_alone(runtime):
     print(f"info Wayland alone: {plugin}", flush=True)
     check(plugin == ["libqwayland"], f"Wayland alone: runs on Wayland ({plugin})")
 
-    for name, typed in zip(("A", "B", "C"), ("0,05", "0,184", "0,074")):
+    for name, typed in zip(("A", "B", "C"), WORKED_EXAMPLE):
         find(frame, pyatspi.ROLE_TEXT, name=name).queryEditableText().setTextContents(typed)
-    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Посчитать"))
-    expected = ["COP = 0,156", "OP = 0,208", "XOP = 0,290"]
-    check(poll(lambda: results(frame) == expected, 20), f"results: {results(frame)}")
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name=BUTTON))
+    check(poll(lambda: results(frame) == WORKED_RESULTS, 20), f"results: {results(frame)}")
 
-    for item, title in (("Пример 1", "Пример расчёта уровней Кастерби на недельном графике ФСК"),
-                        ("Пример 2", "Помощь"), ("О программе", "О программе")):
-        press(find(accessible, pyatspi.ROLE_MENU_ITEM, name=item))
+    for window in SECONDARY:
+        title = CAPTIONS[window]
+        press(find(accessible, pyatspi.ROLE_MENU_ITEM, name=LAYOUT[window]["opener"][-1]))
         check(poll(lambda t=title: showing(accessible, t), 20), f"{title}: opened on Wayland")
-    about = find(accessible, pyatspi.ROLE_DIALOG, name="О программе")
-    press(find(about, pyatspi.ROLE_PUSH_BUTTON, name="Закрыть"))
-    check(poll(lambda: not showing(accessible, "О программе"), 20), "the about window closes")
+    about = find(accessible, pyatspi.ROLE_DIALOG, name=CAPTIONS["about"])
+    press(find(about, pyatspi.ROLE_PUSH_BUTTON, name=control_text("about", "closeButton")))
+    check(poll(lambda: not showing(accessible, CAPTIONS["about"]), 20), "the about window closes")
 
     # Nothing but the compositor could close the other windows: stopped
     # here, the program must have said nothing.

@@ -78,9 +78,9 @@ mount_overlay="mount -t overlay overlay -o lowerdir=$root,upperdir=$run/upper,wo
 check=$run/upper/opt/check
 mkdir -p "$check/e2e" "$check/behaviour"
 cp "$deb" "$check/"
-cp "$here"/../e2e/run_e2e.sh "$here"/../e2e/e2e_helpers.py "$check/e2e/"
-# The helpers read the windows' numbers from beside them.
-cp "$here"/../behaviour/layout.json "$check/behaviour/"
+cp "$here"/../e2e/{run_e2e.sh,e2e_helpers.py,window_capture.py} "$check/e2e/"
+# The helpers read the windows' numbers and the worked example from beside them.
+cp "$here"/../behaviour/{layout,calculator}.json "$check/behaviour/"
 cp "$here/capture_windows.py" "$check/"
 if [[ -n $script ]]; then
   cp "$here/../e2e/$script" "$check/e2e/"
