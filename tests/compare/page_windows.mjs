@@ -8,9 +8,10 @@ import { argv } from 'node:process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, openCalculator, serve } from '../web/browser.mjs';
+import { workedExample } from '../web/worked-example.mjs';
 
 const out = argv[2];
-const kWorkedExample = [['#editA', '0,05'], ['#editB', '0,184'], ['#editC', '0,074']];
+const kWorkedExample = ['#editA', '#editB', '#editC'].map((id, i) => [id, workedExample.fields[i]]);
 // A refused text short enough for one line, and one whose message is wider
 // than the box may be.
 const kShortRefused = '12a';
