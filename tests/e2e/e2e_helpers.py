@@ -46,16 +46,23 @@ WINDOW_BUTTONS = tuple(control["text"] for name in SECONDARY
                        for control in LAYOUT[name]["controls"] if control["kind"] == "button")
 
 
+# The calculator's table row that types the worked example, as
+# tests/web/worked-example.mjs reads it for the page.
+WORKED_EXAMPLE_ROW = "a click on the button shows the worked example"
+
+
 def _worked_example():
-    """What the calculator's table types into A, B and C before its first
-    click on the button, and the results it then expects."""
+    """What that row types into A, B and C, and the results it expects."""
     for row in behaviour_file("calculator.json")["rows"]:
-        steps = row["steps"]
-        typed = {step["into"]: step["type"] for step in steps[:3] if "type" in step}
-        if sorted(typed) == ["A", "B", "C"] and steps[3] == {"click": "button"} and \
-                "labels" in steps[4].get("expect", {}):
-            return tuple(typed[name] for name in "ABC"), steps[4]["expect"]["labels"]
-    raise SystemExit("FAIL no worked example in calculator.json")
+        if row["name"] != WORKED_EXAMPLE_ROW:
+            continue
+        typed = {step["into"]: step["type"] for step in row["steps"] if "type" in step}
+        shown = next((step["expect"]["labels"] for step in row["steps"]
+                      if "labels" in step.get("expect", {})), None)
+        if sorted(typed) != ["A", "B", "C"] or shown is None:
+            raise SystemExit(f'FAIL calculator.json\'s row "{WORKED_EXAMPLE_ROW}" types no example')
+        return tuple(typed[name] for name in "ABC"), shown
+    raise SystemExit(f'FAIL calculator.json has no row "{WORKED_EXAMPLE_ROW}"')
 
 
 WORKED_EXAMPLE, WORKED_RESULTS = _worked_example()
