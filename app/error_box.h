@@ -9,9 +9,7 @@
 #include <QDialog>
 #include <QString>
 
-namespace Ui {
-class ErrorBox;
-}
+#include "ui_error_box.h"
 
 class ErrorBox : public QDialog {
   Q_OBJECT
@@ -27,7 +25,6 @@ class ErrorBox : public QDialog {
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
            qsizetype quotedLength, QWidget* parent = nullptr, int leastWidth = 0);
-  ~ErrorBox() override;
 
   // The message, exactly as given: what Ctrl+C copies and a screen reader
   // reads.
@@ -40,7 +37,7 @@ class ErrorBox : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  Ui::ErrorBox* ui;
+  Ui::ErrorBox ui;
   QString message_;
   bool scrolled_ = false;
 };

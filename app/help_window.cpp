@@ -1,23 +1,20 @@
 #include "help_window.h"
 
 #include "program_palette.h"
-#include "ui_help_window.h"
 
-HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::HelpWindow) {
-  ui->setupUi(this);
+HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder) {
+  ui.setupUi(this);
   TakePlaceFromForm();
   FixPalette(this);
   setFixedSize(size());
-  DescribeByPictures({ui->inputPicture, ui->resultsPicture});
-  ui->openExampleButton->setFocus();
-  connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
+  DescribeByPictures({ui.inputPicture, ui.resultsPicture});
+  ui.openExampleButton->setFocus();
+  connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
 }
 
-HelpWindow::~HelpWindow() { delete ui; }
-
 void HelpWindow::showEvent(QShowEvent* event) {
-  LoadPictureOnce(ui->inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
-  LoadPictureOnce(ui->resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
+  LoadPictureOnce(ui.inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
+  LoadPictureOnce(ui.resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
   SecondaryWindow::showEvent(event);
 }
 

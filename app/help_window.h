@@ -4,17 +4,13 @@
 // the example.
 
 #include "secondary_window.h"
-
-namespace Ui {
-class HelpWindow;
-}
+#include "ui_help_window.h"
 
 class HelpWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   HelpWindow();
-  ~HelpWindow() override;
 
   void SetExampleWindow(SecondaryWindow* example) { example_ = example; }
 
@@ -24,6 +20,6 @@ class HelpWindow : public SecondaryWindow {
  private:
   void openExample();
 
-  Ui::HelpWindow* ui;
+  Ui::HelpWindow ui;
   SecondaryWindow* example_ = nullptr;
 };
