@@ -5,13 +5,9 @@
 #include <initializer_list>
 
 #include "program_info.h"
-#include "program_palette.h"
 
 AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame) {
-  ui.setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
+  SetUpForm(ui);
   ui.versionLabel->setText(ui.versionLabel->text().arg(QString::fromLatin1(kVersion)));
   DescribeByText();
   ui.closeButton->setFocus();

@@ -1,12 +1,7 @@
 #include "example_window.h"
 
-#include "program_palette.h"
-
 ExampleWindow::ExampleWindow() : SecondaryWindow(kSingleBorder) {
-  ui.setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
+  SetUpForm(ui);
   // The background is the button face.
   QPalette buttonFace = palette();
   buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));

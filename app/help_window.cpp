@@ -1,12 +1,7 @@
 #include "help_window.h"
 
-#include "program_palette.h"
-
 HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder) {
-  ui.setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
+  SetUpForm(ui);
   DescribeByPictures({ui.inputPicture, ui.resultsPicture});
   ui.openExampleButton->setFocus();
   connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "program_palette.h"
 #include "x11_window_state.h"
 
 namespace {
@@ -37,6 +38,12 @@ SecondaryWindow::SecondaryWindow(Qt::WindowFlags frame)
   setAttribute(Qt::WA_QuitOnClose, false);
   // A dialog frame's caption has no icon.
   if (frame == kDialogFrame) setWindowIcon(QIcon(new NoIconEngine));
+}
+
+void SecondaryWindow::FitToForm() {
+  TakePlaceFromForm();
+  FixPalette(this);
+  setFixedSize(size());
 }
 
 void SecondaryWindow::TakePlaceFromForm() {
