@@ -36,10 +36,10 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   ui.calculateButton->setFocus();
   notice_ = new ResultsNotice(ui.targetsGroup);
 
-  connect(ui.calculateButton, &QPushButton::clicked, this, &CalculatorWindow::calculate);
-  connect(ui.exampleAction, &QAction::triggered, this, &CalculatorWindow::showExample);
-  connect(ui.helpAction, &QAction::triggered, this, &CalculatorWindow::showHelp);
-  connect(ui.aboutAction, &QAction::triggered, this, &CalculatorWindow::showAbout);
+  connect(ui.calculateButton, &QPushButton::clicked, this, &CalculatorWindow::Calculate);
+  connect(ui.exampleAction, &QAction::triggered, this, &CalculatorWindow::ShowExample);
+  connect(ui.helpAction, &QAction::triggered, this, &CalculatorWindow::ShowHelp);
+  connect(ui.aboutAction, &QAction::triggered, this, &CalculatorWindow::ShowAbout);
 
   // F10 reaches the menu bar as on other desktops; Qt's bar only knows Alt.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -135,7 +135,7 @@ void CalculatorWindow::LeaveMenu() {
   QCoreApplication::sendEvent(ui.menuBar, &escape);
 }
 
-void CalculatorWindow::calculate() {
+void CalculatorWindow::Calculate() {
   // The one handler that can fail: an unreadable field or an overflow. The
   // labels keep their bare prefixes then.
   ReportingErrors([this] {
@@ -149,9 +149,9 @@ void CalculatorWindow::calculate() {
   });
 }
 
-void CalculatorWindow::showExample() { example_->ShowFrom(this); }
-void CalculatorWindow::showHelp() { help_->ShowFrom(this); }
-void CalculatorWindow::showAbout() { about_->ShowFrom(this); }
+void CalculatorWindow::ShowExample() { example_->ShowFrom(this); }
+void CalculatorWindow::ShowHelp() { help_->ShowFrom(this); }
+void CalculatorWindow::ShowAbout() { about_->ShowFrom(this); }
 
 void CalculatorWindow::SetMenuReadingOrder(Qt::LayoutDirection direction) {
   ui.menuBar->setLayoutDirection(direction);

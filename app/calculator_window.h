@@ -37,10 +37,10 @@ class CalculatorWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void calculate();
-  void showExample();
-  void showHelp();
-  void showAbout();
+  void Calculate();
+  void ShowExample();
+  void ShowHelp();
+  void ShowAbout();
 
   void ToggleMenuFromKeyboard();
   void LeaveMenu();

@@ -4,7 +4,7 @@ HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder) {
   SetUpForm(ui);
   DescribeByPictures({ui.inputPicture, ui.resultsPicture});
   ui.openExampleButton->setFocus();
-  connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
+  connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::OpenExample);
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
@@ -13,6 +13,6 @@ void HelpWindow::showEvent(QShowEvent* event) {
   SecondaryWindow::showEvent(event);
 }
 
-void HelpWindow::openExample() {
+void HelpWindow::OpenExample() {
   if (example_) example_->ShowFrom(this);
 }

@@ -18,7 +18,7 @@ class HelpWindow : public SecondaryWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void openExample();
+  void OpenExample();
 
   Ui::HelpWindow ui;
   SecondaryWindow* example_ = nullptr;
