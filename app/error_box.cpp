@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/error_message.h"
 #include "message_view.h"
 #include "program_palette.h"
+#include "text_rules/error_message.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, qsizetype quote
   ui.boxLayout->getContentsMargins(&left, &top, &right, &bottom);
   const int frame = kFrameAllowance + style()->pixelMetric(QStyle::PM_TitleBarHeight);
   const QSize most(
-      std::min(core::kWidestMessage, screen.width() - left - right - iconSize -
-                                         ui.boxLayout->horizontalSpacing() - kFrameAllowance),
+      std::min(text_rules::kWidestMessage, screen.width() - left - right - iconSize -
+                                               ui.boxLayout->horizontalSpacing() - kFrameAllowance),
       screen.height() - top - bottom - ui.boxLayout->verticalSpacing() -
           ui.okButton->sizeHint().height() - frame);
   bool fits = false;
-  if (message.size() <= qsizetype(core::kLongestMeasuredMessage)) {
+  if (message.size() <= qsizetype(text_rules::kLongestMeasuredMessage)) {
     ui.messageLabel->ShowWrapped(DrawnMessage(message, quoted), most.width());
     fits = ui.messageLabel->height() <= most.height();
   }

@@ -18,7 +18,7 @@ class ErrorBox : public QDialog {
   // Shows `message` exactly; the part of it from `quotedStart`, `quotedLength`
   // units long, is text from outside (a pasted field). Where that part holds
   // right-to-left letters or direction controls, it is drawn as an isolate,
-  // paragraph by paragraph (core/bidi_isolation.h): whatever it holds, the
+  // paragraph by paragraph (text_rules/bidi_isolation.h): whatever it holds, the
   // message's own words read left to right around it. A negative start
   // quotes nothing. The box is at least `leastWidth` wide, for the window
   // manager to show its caption whole.
