@@ -5,21 +5,14 @@
 #include <initializer_list>
 
 #include "program_info.h"
-#include "program_palette.h"
-#include "ui_about_window.h"
 
-AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame), ui(new Ui::AboutWindow) {
-  ui->setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
-  ui->versionLabel->setText(ui->versionLabel->text().arg(QString::fromLatin1(kVersion)));
+AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame) {
+  SetUpForm(ui);
+  ui.versionLabel->setText(ui.versionLabel->text().arg(QString::fromLatin1(kVersion)));
   DescribeByText();
-  ui->closeButton->setFocus();
-  connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
+  ui.closeButton->setFocus();
+  connect(ui.closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
-
-AboutWindow::~AboutWindow() { delete ui; }
 
 // What a screen reader says after the caption when the window opens: its
 // text as it reads, line by line, each column's heading before its lines.
@@ -31,12 +24,12 @@ void AboutWindow::DescribeByText() {
     return texts.join(u' ');
   };
   const QStringList lines{
-      ui->versionLabel->text(),
-      run({ui->siteCaption, ui->siteAddress}),
-      run({ui->salesHeading, ui->salesEmailCaption, ui->salesEmail}),
-      run({ui->salesIcqCaption, ui->salesIcq}),
-      run({ui->supportHeading, ui->supportEmailCaption, ui->supportEmail}),
-      run({ui->supportIcqCaption, ui->supportIcq}),
+      ui.versionLabel->text(),
+      run({ui.siteCaption, ui.siteAddress}),
+      run({ui.salesHeading, ui.salesEmailCaption, ui.salesEmail}),
+      run({ui.salesIcqCaption, ui.salesIcq}),
+      run({ui.supportHeading, ui.supportEmailCaption, ui.supportEmail}),
+      run({ui.supportIcqCaption, ui.supportIcq}),
   };
   setAccessibleDescription(lines.join(QStringLiteral(". ")));
 }
@@ -48,7 +41,7 @@ void AboutWindow::showEvent(QShowEvent* event) {
   if (!labelsReady_) {
     // The addresses are there to be copied.
     for (QLabel* label :
-         {ui->siteAddress, ui->salesEmail, ui->supportEmail, ui->salesIcq, ui->supportIcq}) {
+         {ui.siteAddress, ui.salesEmail, ui.supportEmail, ui.salesIcq, ui.supportIcq}) {
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();

@@ -3,17 +3,13 @@
 // The about window: the version and where to reach the makers.
 
 #include "secondary_window.h"
-
-namespace Ui {
-class AboutWindow;
-}
+#include "ui_about_window.h"
 
 class AboutWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   AboutWindow();
-  ~AboutWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -21,6 +17,6 @@ class AboutWindow : public SecondaryWindow {
  private:
   void DescribeByText();
 
-  Ui::AboutWindow* ui;
+  Ui::AboutWindow ui;
   bool labelsReady_ = false;
 };

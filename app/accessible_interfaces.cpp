@@ -31,22 +31,22 @@ class NumberFieldAccessible : public QAccessibleWidget,
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !field()->isReadOnly();
-    state.readOnly = field()->isReadOnly();
+    state.editable = !Field()->isReadOnly();
+    state.readOnly = Field()->isReadOnly();
     state.selectableText = true;
     return state;
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return field()->text();
+    if (kind == QAccessible::Value) return Field()->text();
     return QAccessibleWidget::text(kind);
   }
 
   // The text.
   QString text(int start, int end) const override {
-    return field()->text().mid(start, end - start);
+    return Field()->text().mid(start, end - start);
   }
-  int characterCount() const override { return int(field()->text().size()); }
+  int characterCount() const override { return int(Field()->text().size()); }
 
   // A field holds one line: the line, the paragraph and the whole text are
   // all of it, wherever the offset is.
@@ -56,45 +56,45 @@ class NumberFieldAccessible : public QAccessibleWidget,
         boundary == QAccessible::NoBoundary) {
       *start = 0;
       *end = characterCount();
-      return field()->text();
+      return Field()->text();
     }
     return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
   }
 
   // The cursor and the selection, of which a line edit has one.
-  int cursorPosition() const override { return field()->cursorPosition(); }
-  void setCursorPosition(int position) override { field()->setCursorPosition(position); }
-  int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+  int cursorPosition() const override { return Field()->cursorPosition(); }
+  void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
+  int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    if (index != 0 || !field()->hasSelectedText()) return;
-    *start = field()->selectionStart();
-    *end = *start + field()->selectionLength();
+    if (index != 0 || !Field()->hasSelectedText()) return;
+    *start = Field()->selectionStart();
+    *end = *start + Field()->selectionLength();
   }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
-    if (index == 0) field()->deselect();
+    if (index == 0) Field()->deselect();
   }
   void setSelection(int index, int start, int end) override {
-    if (index == 0) field()->setSelection(start, end - start);
+    if (index == 0) Field()->setSelection(start, end - start);
   }
 
   // Where a character is drawn on the screen: the cursor's place, moved by
   // the text between the cursor and the character.
   QRect characterRect(int offset) const override {
-    const QString text = field()->text();
+    const QString text = Field()->text();
     if (offset < 0 || offset >= text.size()) return {};
-    const QFontMetrics metrics(field()->font());
-    const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QFontMetrics metrics(Field()->font());
+    const QRect cursor = Field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int x = cursor.x() + metrics.horizontalAdvance(text.left(offset)) -
-                  metrics.horizontalAdvance(text.left(field()->cursorPosition()));
+                  metrics.horizontalAdvance(text.left(Field()->cursorPosition()));
     const QRect local(x, cursor.y(), metrics.horizontalAdvance(text.at(offset)), cursor.height());
-    return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(Field()->mapToGlobal(local.topLeft()), local.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
-    return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
   }
-  void scrollToSubstring(int start, int /*end*/) override { field()->setCursorPosition(start); }
+  void scrollToSubstring(int start, int /*end*/) override { Field()->setCursorPosition(start); }
   QString attributes(int /*offset*/, int* start, int* end) const override {
     *start = 0;
     *end = characterCount();
@@ -104,20 +104,20 @@ class NumberFieldAccessible : public QAccessibleWidget,
   // Edits that assistive tools make, as the field's own editing does them
   // (undoable); like a paste, they bypass the key filter.
   void deleteText(int start, int end) override {
-    field()->setSelection(start, end - start);
-    field()->del();
+    Field()->setSelection(start, end - start);
+    Field()->del();
   }
   void insertText(int offset, const QString& text) override {
-    field()->setCursorPosition(offset);
-    field()->insert(text);
+    Field()->setCursorPosition(offset);
+    Field()->insert(text);
   }
   void replaceText(int start, int end, const QString& text) override {
-    field()->setSelection(start, end - start);
-    field()->insert(text);
+    Field()->setSelection(start, end - start);
+    Field()->insert(text);
   }
 
  private:
-  NumberField* field() const { return static_cast<NumberField*>(widget()); }
+  NumberField* Field() const { return static_cast<NumberField*>(widget()); }
 };
 
 QAccessibleInterface* ProgramInterface(const QString& className, QObject* object) {

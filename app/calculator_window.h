@@ -8,19 +8,15 @@
 
 #include "core/target_levels.h"
 #include "secondary_window.h"
+#include "ui_calculator_window.h"
 
 class ResultsNotice;
-
-namespace Ui {
-class CalculatorWindow;
-}
 
 class CalculatorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit CalculatorWindow(QWidget* parent = nullptr);
-  ~CalculatorWindow() override;
 
   // The decimal separator that the fields and the results use: the user
   // locale's, read when the window is made and again when the locale changes.
@@ -41,10 +37,10 @@ class CalculatorWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void calculate();
-  void showExample();
-  void showHelp();
-  void showAbout();
+  void Calculate();
+  void ShowExample();
+  void ShowHelp();
+  void ShowAbout();
 
   void ToggleMenuFromKeyboard();
   void LeaveMenu();
@@ -53,7 +49,7 @@ class CalculatorWindow : public QMainWindow {
   void CentreOnDesktop();
   void MinimiseWithApplication();
 
-  Ui::CalculatorWindow* ui;
+  Ui::CalculatorWindow ui;
   ResultsNotice* notice_ = nullptr;
   SecondaryWindow* example_ = nullptr;
   SecondaryWindow* help_ = nullptr;

@@ -9,9 +9,7 @@
 #include <QDialog>
 #include <QString>
 
-namespace Ui {
-class ErrorBox;
-}
+#include "ui_error_box.h"
 
 class ErrorBox : public QDialog {
   Q_OBJECT
@@ -20,14 +18,13 @@ class ErrorBox : public QDialog {
   // Shows `message` exactly; the part of it from `quotedStart`, `quotedLength`
   // units long, is text from outside (a pasted field). Where that part holds
   // right-to-left letters or direction controls, it is drawn as an isolate,
-  // paragraph by paragraph (core/bidi_isolation.h): whatever it holds, the
+  // paragraph by paragraph (text_rules/bidi_isolation.h): whatever it holds, the
   // message's own words read left to right around it. A negative start
   // quotes nothing. The box is at least `leastWidth` wide, for the window
   // manager to show its caption whole.
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
            qsizetype quotedLength, QWidget* parent = nullptr, int leastWidth = 0);
-  ~ErrorBox() override;
 
   // The message, exactly as given: what Ctrl+C copies and a screen reader
   // reads.
@@ -40,7 +37,7 @@ class ErrorBox : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  Ui::ErrorBox* ui;
+  Ui::ErrorBox ui;
   QString message_;
   bool scrolled_ = false;
 };

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/decimal_text.h"
-#include "core/error_message.h"
 #include "error_box.h"
 #include "qt_text.h"
+#include "text_rules/error_message.h"
 
 ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -23,7 +23,9 @@ bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-QString WithFullStop(QString message) { return FromCore(core::WithFullStop(ToCore(message))); }
+QString WithFullStop(QString message) {
+  return FromCore(text_rules::WithFullStop(ToCore(message)));
+}
 
 namespace {
 

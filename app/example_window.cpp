@@ -1,23 +1,15 @@
 #include "example_window.h"
 
-#include "program_palette.h"
-#include "ui_example_window.h"
-
-ExampleWindow::ExampleWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::ExampleWindow) {
-  ui->setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
+ExampleWindow::ExampleWindow() : SecondaryWindow(kSingleBorder) {
+  SetUpForm(ui);
   // The background is the button face.
   QPalette buttonFace = palette();
   buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
   setPalette(buttonFace);
-  DescribeByPictures({ui->chartPicture});
+  DescribeByPictures({ui.chartPicture});
 }
 
-ExampleWindow::~ExampleWindow() { delete ui; }
-
 void ExampleWindow::showEvent(QShowEvent* event) {
-  LoadPictureOnce(ui->chartPicture, QStringLiteral(":/pictures/example_chart.jpg"));
+  LoadPictureOnce(ui.chartPicture, QStringLiteral(":/pictures/example_chart.jpg"));
   SecondaryWindow::showEvent(event);
 }

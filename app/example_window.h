@@ -3,21 +3,17 @@
 // The example window: one large picture of the method on a weekly chart.
 
 #include "secondary_window.h"
-
-namespace Ui {
-class ExampleWindow;
-}
+#include "ui_example_window.h"
 
 class ExampleWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   ExampleWindow();
-  ~ExampleWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  Ui::ExampleWindow* ui;
+  Ui::ExampleWindow ui;
 };

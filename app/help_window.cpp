@@ -1,26 +1,18 @@
 #include "help_window.h"
 
-#include "program_palette.h"
-#include "ui_help_window.h"
-
-HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder), ui(new Ui::HelpWindow) {
-  ui->setupUi(this);
-  TakePlaceFromForm();
-  FixPalette(this);
-  setFixedSize(size());
-  DescribeByPictures({ui->inputPicture, ui->resultsPicture});
-  ui->openExampleButton->setFocus();
-  connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::openExample);
+HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder) {
+  SetUpForm(ui);
+  DescribeByPictures({ui.inputPicture, ui.resultsPicture});
+  ui.openExampleButton->setFocus();
+  connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::OpenExample);
 }
 
-HelpWindow::~HelpWindow() { delete ui; }
-
 void HelpWindow::showEvent(QShowEvent* event) {
-  LoadPictureOnce(ui->inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
-  LoadPictureOnce(ui->resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
+  LoadPictureOnce(ui.inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
+  LoadPictureOnce(ui.resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
   SecondaryWindow::showEvent(event);
 }
 
-void HelpWindow::openExample() {
+void HelpWindow::OpenExample() {
   if (example_) example_->ShowFrom(this);
 }

@@ -4,17 +4,13 @@
 // the example.
 
 #include "secondary_window.h"
-
-namespace Ui {
-class HelpWindow;
-}
+#include "ui_help_window.h"
 
 class HelpWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   HelpWindow();
-  ~HelpWindow() override;
 
   void SetExampleWindow(SecondaryWindow* example) { example_ = example; }
 
@@ -22,8 +18,8 @@ class HelpWindow : public SecondaryWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void openExample();
+  void OpenExample();
 
-  Ui::HelpWindow* ui;
+  Ui::HelpWindow ui;
   SecondaryWindow* example_ = nullptr;
 };

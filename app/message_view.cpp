@@ -11,9 +11,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/bidi_isolation.h"
-#include "core/error_message.h"
 #include "qt_text.h"
+#include "text_rules/bidi_isolation.h"
+#include "text_rules/error_message.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ std::u16string_view CoreView(QStringView text) {
 
 // The marks for the quoted share of `text`, which stands at `at` in the
 // message.
-std::vector<core::IsolatedPart> PartsOf(QStringView text, qsizetype at, QuotedRange quoted) {
+std::vector<text_rules::IsolatedPart> PartsOf(QStringView text, qsizetype at, QuotedRange quoted) {
   const qsizetype from = std::clamp(quoted.start - at, qsizetype{0}, text.size());
   const qsizetype to = std::clamp(quoted.start + quoted.length - at, qsizetype{0}, text.size());
   if (from >= to) return {};
-  return core::IsolatedParts(CoreView(text), std::size_t(from), std::size_t(to - from));
+  return text_rules::IsolatedParts(CoreView(text), std::size_t(from), std::size_t(to - from));
 }
 
 // A view's document breaks its blocks at these; each line of the message
@@ -76,9 +76,9 @@ Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units, qsizetyp
       const qsizetype end =
           PieceEnd(line, start, lineStart == 0 && start == 0 ? firstUnits : units);
       const QStringView piece = line.mid(start, end - start);
-      const std::vector<core::IsolatedPart> parts = PartsOf(piece, lineStart + start, quoted);
+      const std::vector<text_rules::IsolatedPart> parts = PartsOf(piece, lineStart + start, quoted);
       int shift = blockStart;
-      for (const core::IsolatedPart& part : parts) {
+      for (const text_rules::IsolatedPart& part : parts) {
         for (std::size_t i = 0; i < part.marks.opening.size(); ++i) {
           pieces.marks.push_back(shift + int(part.start) + int(i));
         }
@@ -88,7 +88,7 @@ Pieces Cut(const QString& message, QuotedRange quoted, qsizetype units, qsizetyp
         }
         shift += int(part.marks.closing.size());
       }
-      pieces.texts << FromCore(core::DrawnText(CoreView(piece), parts));
+      pieces.texts << FromCore(text_rules::DrawnText(CoreView(piece), parts));
       blockStart += int(pieces.texts.back().size()) + 1;
       start = end;
       pieces.ends.push_back(start < line.size()        ? kContinued
@@ -144,7 +144,7 @@ qsizetype DigitsPerLine(const QFont& font, int width) {
 }  // namespace
 
 QString DrawnMessage(const QString& message, QuotedRange quoted) {
-  return FromCore(core::DrawnText(ToCore(message), PartsOf(message, 0, quoted)));
+  return FromCore(text_rules::DrawnText(ToCore(message), PartsOf(message, 0, quoted)));
 }
 
 void MessageLabel::ShowWrapped(const QString& drawn, int widest) {
@@ -215,8 +215,8 @@ MessageView::MessageView(const QString& message, QuotedRange quoted, QSize most,
   const auto cut = [&](int width) {
     const qsizetype perLine = DigitsPerLine(this->font(), width);
     const qsizetype firstLine = UnitsOnFirstLine(message.left(2 * perLine), this->font(), width);
-    return Cut(message, quoted, perLine * core::kLinesPerPiece,
-               perLine * (core::kLinesPerPiece - 1) + firstLine);
+    return Cut(message, quoted, perLine * text_rules::kLinesPerPiece,
+               perLine * (text_rules::kLinesPerPiece - 1) + firstLine);
   };
   Pieces pieces = cut(plainWidth);
   int height = HeightUpTo(pieces, this->font(), plainWidth, room);

@@ -5,7 +5,7 @@
 // anywhere in a word wider than the line, shown whole. A longer one is a
 // MessageView: a read-only view that scrolls, holding the message in pieces
 // laid out only when they are needed. Both draw the refused text a message
-// quotes between the marks that isolate it (core/bidi_isolation.h), and
+// quotes between the marks that isolate it (text_rules/bidi_isolation.h), and
 // give the message itself, without those marks, to screen readers and the
 // clipboard.
 

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "program_palette.h"
 #include "x11_window_state.h"
 
 namespace {
@@ -35,8 +36,18 @@ SecondaryWindow::SecondaryWindow(Qt::WindowFlags frame)
   // Closing one of these only hides it; the calculator window alone ends
   // the program.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Every showing maps the window without the keyboard (on X11, a user time
+  // of 0, which tells the window manager not to focus it); ShowFrom then
+  // activates it itself. Qt reads this only as it creates the native window.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   // A dialog frame's caption has no icon.
   if (frame == kDialogFrame) setWindowIcon(QIcon(new NoIconEngine));
+}
+
+void SecondaryWindow::FitToForm() {
+  TakePlaceFromForm();
+  FixPalette(this);
+  setFixedSize(size());
 }
 
 void SecondaryWindow::TakePlaceFromForm() {
@@ -69,15 +80,7 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
   activateWindow();
 }
 
-void SecondaryWindow::ShowWithoutActivating() {
-  // Qt reads Qt::WA_ShowWithoutActivating only as it creates the native
-  // window, into the window's property that each showing reads (on X11, a
-  // user time of 0, which tells the window manager not to focus it).
-  winId();
-  windowHandle()->setProperty("_q_showWithoutActivating", true);
-  show();
-  windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
-}
+void SecondaryWindow::ShowWithoutActivating() { show(); }
 
 void SecondaryWindow::setVisible(bool visible) {
   if (!visible || !isHidden()) {

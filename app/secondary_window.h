@@ -37,10 +37,13 @@ class SecondaryWindow : public QWidget {
   void setVisible(bool visible) override;
 
  protected:
-  // Puts the frame's top-left corner where the window's form says: its
-  // dynamic property "framePosition", which the web edition's forms read
-  // too. A form without one is a fault of the program.
-  void TakePlaceFromForm();
+  // Builds the window from its form: its widgets, the place and size the
+  // form gives (the size fixed) and the program's colours.
+  template <typename Form>
+  void SetUpForm(Form& form) {
+    form.setupUi(this);
+    FitToForm();
+  }
 
   // What a screen reader says of the window when it opens, after its
   // caption: the descriptions of its pictures (their accessible names,
@@ -54,6 +57,14 @@ class SecondaryWindow : public QWidget {
   // manager has framed the window, its frame is taken to be as wide as the
   // requester's.
   void KeepOnScreen(const QWidget* requester);
+
+  // What SetUpForm does once the form's widgets are made.
+  void FitToForm();
+
+  // Puts the frame's top-left corner where the window's form says: its
+  // dynamic property "framePosition", which the web edition's forms read
+  // too. A form without one is a fault of the program.
+  void TakePlaceFromForm();
 
   // Shown, but not yet activated: the window manager has not yet told the
   // frame, so the place may still need correcting.

@@ -101,7 +101,7 @@ export async function loadCore(bytes) {
           return { start: Number(from), end: Number(to), opening, closing };
         });
     },
-    // How the error box lays its message out (core/error_message.h).
+    // How the error box lays its message out (text_rules/error_message.h).
     messageLayout: {
       widest: core.kl_widest_message(),
       longestMeasured: core.kl_longest_measured_message(),

@@ -12,19 +12,25 @@ constexpr char16_t kBackspace = u'\b';
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-}  // namespace
-
-std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view fieldText,
-                                         char16_t separator) {
+// The key filter, told only what it asks of the field's text: whether it
+// holds the separator already.
+std::optional<char16_t> FilterKey(char16_t key, bool holdsSeparator, char16_t separator) {
   if ((key >= u'0' && key <= u'9') || key == kBackspace) return key;
   // The '.' key (and the keypad's decimal key, which gives '.' on most
   // layouts) means the separator as much as the comma key: dropping it would
   // silently turn 0.05 into 005.
   if (key == u',' || key == u'.') {
-    if (fieldText.find(separator) != std::u16string_view::npos) return std::nullopt;
+    if (holdsSeparator) return std::nullopt;
     return separator;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<char16_t> FilterNumericKey(char16_t key, std::u16string_view fieldText,
+                                         char16_t separator) {
+  return FilterKey(key, fieldText.find(separator) != std::u16string_view::npos, separator);
 }
 
 std::optional<FieldEdit> TypeNumericText(std::u16string_view inserted, const FieldState& field,
@@ -69,9 +75,8 @@ std::optional<FieldEdit> TypeNumericText(std::u16string_view inserted, const Fie
   };
 
   for (const char16_t key : inserted) {
-    const std::u16string_view holdsSeparator(&separator,
-                                             separatorsBefore + separatorsBehind > 0 ? 1 : 0);
-    const std::optional<char16_t> kept = FilterNumericKey(key, holdsSeparator, separator);
+    const std::optional<char16_t> kept =
+        FilterKey(key, separatorsBefore + separatorsBehind > 0, separator);
     if (!kept) continue;
     if (!edited) {
       edited = true;

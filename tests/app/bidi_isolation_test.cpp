@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/bidi_isolation.h"
 #include "error_box.h"
 #include "qt_text.h"
+#include "text_rules/bidi_isolation.h"
 #include "window_test_main.h"
 
 namespace {
@@ -26,7 +26,8 @@ QString Message(const QString& refused) {
 // The message as drawn, its refused text isolated.
 QString Drawn(const QString& message) {
   const std::u16string_view text = ToCore(message);
-  return FromCore(core::DrawnText(text, core::IsolatedParts(text, 1, text.size() - 39)));
+  return FromCore(
+      text_rules::DrawnText(text, text_rules::IsolatedParts(text, 1, text.size() - 39)));
 }
 
 // The text in the order the eye reads it, paragraph by paragraph, laid out
@@ -37,7 +38,7 @@ QString Visual(const QString& text) {
   qsizetype start = 0;
   while (start <= text.size()) {
     qsizetype end = start;
-    while (end < text.size() && !core::EndsParagraph(text[end].unicode())) ++end;
+    while (end < text.size() && !text_rules::EndsParagraph(text[end].unicode())) ++end;
     const QString paragraph = text.mid(start, end - start);
     UErrorCode status = U_ZERO_ERROR;
     UBiDi* bidi = ubidi_open();

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/bidi_isolation.h"
 #include "core/decimal_text.h"
-#include "core/error_message.h"
 #include "core/extended.h"
 #include "core/numeric_key_filter.h"
 #include "core/target_levels.h"
+#include "text_rules/bidi_isolation.h"
+#include "text_rules/error_message.h"
 
 namespace {
 
@@ -82,13 +82,13 @@ __attribute__((export_name("kl_calculate"))) std::uint32_t kl_calculate(std::uin
     case core::TargetsError::kConversion:
       // The message ends in its own words after the quote, so its full stop
       // does not depend on the text quoted.
-      output = core::WithFullStop(core::ConversionError(std::u16string_view()).message());
+      output = text_rules::WithFullStop(core::ConversionError(std::u16string_view()).message());
       quotedStart = static_cast<std::int32_t>(core::ConversionError::quotedStart());
       quotedLength = static_cast<std::uint32_t>(outcome.refused.size());
       quotedFrom = static_cast<std::uint32_t>(outcome.refused.data() - fields.data());
       return 1;
     case core::TargetsError::kOverflow:
-      output = core::WithFullStop(Widen(core::OverflowError().what()));
+      output = text_rules::WithFullStop(Widen(core::OverflowError().what()));
       return 1;
     case core::TargetsError::kNone:
       break;
@@ -109,13 +109,13 @@ __attribute__((export_name("kl_quoted_length"))) std::uint32_t kl_quoted_length(
 __attribute__((export_name("kl_quoted_from"))) std::uint32_t kl_quoted_from() { return quotedFrom; }
 
 // The parts of input[start, start + length), a text the error box quotes,
-// that it draws between isolation marks (core/bidi_isolation.h), in the
+// that it draws between isolation marks (text_rules/bidi_isolation.h), in the
 // output, one part a line: its start and end in the input, its opening
 // marks and its closing marks, apart by blanks.
 __attribute__((export_name("kl_isolation"))) void kl_isolation(std::uint32_t start,
                                                                std::uint32_t length) {
   output.clear();
-  for (const core::IsolatedPart& part : core::IsolatedParts(input, start, length)) {
+  for (const text_rules::IsolatedPart& part : text_rules::IsolatedParts(input, start, length)) {
     AppendDecimal(output, part.start);
     output += u' ';
     AppendDecimal(output, part.end);
@@ -128,14 +128,14 @@ __attribute__((export_name("kl_isolation"))) void kl_isolation(std::uint32_t sta
 // a message may be in pixels, the longest one measured whole in units, and
 // the lines in each piece of a longer one.
 __attribute__((export_name("kl_widest_message"))) std::uint32_t kl_widest_message() {
-  return core::kWidestMessage;
+  return text_rules::kWidestMessage;
 }
 __attribute__((export_name("kl_longest_measured_message"))) std::uint32_t
 kl_longest_measured_message() {
-  return static_cast<std::uint32_t>(core::kLongestMeasuredMessage);
+  return static_cast<std::uint32_t>(text_rules::kLongestMeasuredMessage);
 }
 __attribute__((export_name("kl_lines_per_piece"))) std::uint32_t kl_lines_per_piece() {
-  return core::kLinesPerPiece;
+  return text_rules::kLinesPerPiece;
 }
 
 // The bare label texts ("COP = ", ...) joined by '\n' in the output.

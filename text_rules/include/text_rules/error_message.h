@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace text_rules {
 
 // The message of an error as the error box shows it, on the desktop and on
 // the page alike: a full stop is added when its last character sorts after
@@ -15,9 +15,9 @@ namespace core {
 //   WithFullStop(u"") == u""
 std::u16string WithFullStop(std::u16string_view message);
 
-}  // namespace core
+}  // namespace text_rules
 
-namespace core {
+namespace text_rules {
 
 // How the error box lays its message out, on the desktop and on the page
 // alike. The message wraps at most kWidestMessage pixels wide and the box
@@ -30,4 +30,4 @@ inline constexpr int kWidestMessage = 560;
 inline constexpr std::size_t kLongestMeasuredMessage = 2000;
 inline constexpr int kLinesPerPiece = 16;
 
-}  // namespace core
+}  // namespace text_rules

@@ -1,8 +1,8 @@
-#include "core/bidi_isolation.h"
+#include "text_rules/bidi_isolation.h"
 
 #include <algorithm>
 
-namespace core {
+namespace text_rules {
 namespace {
 
 constexpr char16_t kFirstStrongIsolate = u'\u2068';
@@ -91,4 +91,4 @@ std::u16string DrawnText(std::u16string_view text, const std::vector<IsolatedPar
   return drawn;
 }
 
-}  // namespace core
+}  // namespace text_rules

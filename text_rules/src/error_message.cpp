@@ -1,6 +1,6 @@
-#include "core/error_message.h"
+#include "text_rules/error_message.h"
 
-namespace core {
+namespace text_rules {
 
 std::u16string WithFullStop(std::u16string_view message) {
   std::u16string shown(message);
@@ -8,4 +8,4 @@ std::u16string WithFullStop(std::u16string_view message) {
   return shown;
 }
 
-}  // namespace core
+}  // namespace text_rules

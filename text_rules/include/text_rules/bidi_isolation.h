@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace core {
+namespace text_rules {
 
 // How the error box draws a text quoted in its message (a refused field) so
 // that nothing the text holds turns the message's own words around: each
@@ -60,4 +60,4 @@ std::vector<IsolatedPart> IsolatedParts(std::u16string_view text, std::size_t qu
 //       == u"'\u2068\u202E1\u2069' x"
 std::u16string DrawnText(std::u16string_view text, const std::vector<IsolatedPart>& parts);
 
-}  // namespace core
+}  // namespace text_rules
