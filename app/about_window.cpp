@@ -5,14 +5,19 @@
 #include <initializer_list>
 
 #include "program_info.h"
+#include "ui_about_window.h"
 
-AboutWindow::AboutWindow() : SecondaryWindow(kDialogFrame) {
-  SetUpForm(ui);
-  ui.versionLabel->setText(ui.versionLabel->text().arg(QString::fromLatin1(kVersion)));
+AboutWindow::AboutWindow()
+    : SecondaryWindow(kDialogFrame), ui(std::make_unique<Ui::AboutWindow>()) {
+  SetUpForm(*ui);
+  ui->versionLabel->setText(ui->versionLabel->text().arg(QString::fromLatin1(kVersion)));
   DescribeByText();
-  ui.closeButton->setFocus();
-  connect(ui.closeButton, &QPushButton::clicked, this, &QWidget::close);
+  ui->closeButton->setFocus();
+  connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
+
+// Out of line, where the form's class is complete.
+AboutWindow::~AboutWindow() = default;
 
 // What a screen reader says after the caption when the window opens: its
 // text as it reads, line by line, each column's heading before its lines.
@@ -24,12 +29,12 @@ void AboutWindow::DescribeByText() {
     return texts.join(u' ');
   };
   const QStringList lines{
-      ui.versionLabel->text(),
-      run({ui.siteCaption, ui.siteAddress}),
-      run({ui.salesHeading, ui.salesEmailCaption, ui.salesEmail}),
-      run({ui.salesIcqCaption, ui.salesIcq}),
-      run({ui.supportHeading, ui.supportEmailCaption, ui.supportEmail}),
-      run({ui.supportIcqCaption, ui.supportIcq}),
+      ui->versionLabel->text(),
+      run({ui->siteCaption, ui->siteAddress}),
+      run({ui->salesHeading, ui->salesEmailCaption, ui->salesEmail}),
+      run({ui->salesIcqCaption, ui->salesIcq}),
+      run({ui->supportHeading, ui->supportEmailCaption, ui->supportEmail}),
+      run({ui->supportIcqCaption, ui->supportIcq}),
   };
   setAccessibleDescription(lines.join(QStringLiteral(". ")));
 }
@@ -41,7 +46,7 @@ void AboutWindow::showEvent(QShowEvent* event) {
   if (!labelsReady_) {
     // The addresses are there to be copied.
     for (QLabel* label :
-         {ui.siteAddress, ui.salesEmail, ui.supportEmail, ui.salesIcq, ui.supportIcq}) {
+         {ui->siteAddress, ui->salesEmail, ui->supportEmail, ui->salesIcq, ui->supportIcq}) {
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();

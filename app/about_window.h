@@ -2,14 +2,20 @@
 
 // The about window: the version and where to reach the makers.
 
+#include <memory>
+
 #include "secondary_window.h"
-#include "ui_about_window.h"
+
+namespace Ui {
+class AboutWindow;
+}
 
 class AboutWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   AboutWindow();
+  ~AboutWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -17,6 +23,6 @@ class AboutWindow : public SecondaryWindow {
  private:
   void DescribeByText();
 
-  Ui::AboutWindow ui;
+  std::unique_ptr<Ui::AboutWindow> ui;
   bool labelsReady_ = false;
 };

@@ -14,10 +14,13 @@
 #include "program_palette.h"
 #include "qt_text.h"
 #include "results_notice.h"
+#include "ui_calculator_window.h"
 
 CalculatorWindow::CalculatorWindow(QWidget* parent)
-    : QMainWindow(parent), separator_(DecimalSeparatorOf(QLocale::system())) {
-  ui.setupUi(this);
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::CalculatorWindow>()),
+      separator_(DecimalSeparatorOf(QLocale::system())) {
+  ui->setupUi(this);
   FixPalette(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -27,29 +30,33 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   SetDecimalSeparator(separator_);
   // The drop-down is a window of its own, which does not take the window's
   // colours (its font is fixed in the form).
-  ui.helpMenu->setPalette(palette());
-  for (QLabel* label : std::initializer_list<QLabel*>{ui.labelA, ui.labelB, ui.labelC, ui.copLabel,
-                                                      ui.opLabel, ui.xopLabel}) {
+  ui->helpMenu->setPalette(palette());
+  for (QLabel* label : std::initializer_list<QLabel*>{ui->labelA, ui->labelB, ui->labelC,
+                                                      ui->copLabel, ui->opLabel, ui->xopLabel}) {
     label->adjustSize();
   }
   SetMenuReadingOrder(QLocale::system().textDirection());
-  ui.calculateButton->setFocus();
-  notice_ = new ResultsNotice(ui.targetsGroup);
+  ui->calculateButton->setFocus();
+  notice_ = new ResultsNotice(ui->targetsGroup);
 
-  connect(ui.calculateButton, &QPushButton::clicked, this, &CalculatorWindow::Calculate);
-  connect(ui.exampleAction, &QAction::triggered, this, &CalculatorWindow::ShowExample);
-  connect(ui.helpAction, &QAction::triggered, this, &CalculatorWindow::ShowHelp);
-  connect(ui.aboutAction, &QAction::triggered, this, &CalculatorWindow::ShowAbout);
+  connect(ui->calculateButton, &QPushButton::clicked, this, &CalculatorWindow::Calculate);
+  connect(ui->exampleAction, &QAction::triggered, this, &CalculatorWindow::ShowExample);
+  connect(ui->helpAction, &QAction::triggered, this, &CalculatorWindow::ShowHelp);
+  connect(ui->aboutAction, &QAction::triggered, this, &CalculatorWindow::ShowAbout);
 
   // F10 reaches the menu bar as on other desktops; Qt's bar only knows Alt.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(menuKey, &QShortcut::activated, this, &CalculatorWindow::ToggleMenuFromKeyboard);
-  ui.menuBar->installEventFilter(this);
+  ui->menuBar->installEventFilter(this);
 }
+
+// Out of line, where the form's class is complete.
+CalculatorWindow::~CalculatorWindow() = default;
 
 void CalculatorWindow::SetDecimalSeparator(char16_t separator) {
   separator_ = separator;
-  for (NumberField* field : {ui.editA, ui.editB, ui.editC}) field->SetDecimalSeparator(separator);
+  for (NumberField* field : {ui->editA, ui->editB, ui->editC})
+    field->SetDecimalSeparator(separator);
 }
 
 void CalculatorWindow::SetSecondaryWindows(SecondaryWindow* example, SecondaryWindow* help,
@@ -103,7 +110,7 @@ void CalculatorWindow::MinimiseWithApplication() {
 bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
   // Tab on the bar leaves the menu for the control that had the keyboard,
   // rather than keep the bar, which would swallow what is typed next.
-  if (watched == ui.menuBar && event->type() == QEvent::KeyPress && ui.menuBar->hasFocus()) {
+  if (watched == ui->menuBar && event->type() == QEvent::KeyPress && ui->menuBar->hasFocus()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
       LeaveMenu();
@@ -117,12 +124,12 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
 // does, and on the bar takes it back. Qt's bar has no call for that state:
 // it is the one a drop-down opened from the bar returns to on Escape.
 void CalculatorWindow::ToggleMenuFromKeyboard() {
-  if (ui.menuBar->hasFocus()) {
+  if (ui->menuBar->hasFocus()) {
     LeaveMenu();
     return;
   }
-  QAction* first = ui.menuBar->actions().constFirst();
-  ui.menuBar->setActiveAction(first);
+  QAction* first = ui->menuBar->actions().constFirst();
+  ui->menuBar->setActiveAction(first);
   if (QMenu* dropDown = first->menu(); dropDown && dropDown->isVisible()) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(dropDown, &escape);
@@ -132,7 +139,7 @@ void CalculatorWindow::ToggleMenuFromKeyboard() {
 // As Escape on the bar: the keyboard goes back where it was.
 void CalculatorWindow::LeaveMenu() {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(ui.menuBar, &escape);
+  QCoreApplication::sendEvent(ui->menuBar, &escape);
 }
 
 void CalculatorWindow::Calculate() {
@@ -141,11 +148,11 @@ void CalculatorWindow::Calculate() {
   ReportingErrors([this] {
     notice_->Withdraw();
     ShowTargets(core::BareTargetTexts());
-    ShowTargets(core::CalculateTargets(ToCore(ui.editA->text()), ToCore(ui.editB->text()),
-                                       ToCore(ui.editC->text()), separator_));
+    ShowTargets(core::CalculateTargets(ToCore(ui->editA->text()), ToCore(ui->editB->text()),
+                                       ToCore(ui->editC->text()), separator_));
     // The keyboard stays on the button: the new results are announced.
-    notice_->Announce(ui.copLabel->text() + QStringLiteral("; ") + ui.opLabel->text() +
-                      QStringLiteral("; ") + ui.xopLabel->text());
+    notice_->Announce(ui->copLabel->text() + QStringLiteral("; ") + ui->opLabel->text() +
+                      QStringLiteral("; ") + ui->xopLabel->text());
   });
 }
 
@@ -154,14 +161,14 @@ void CalculatorWindow::ShowHelp() { help_->ShowFrom(this); }
 void CalculatorWindow::ShowAbout() { about_->ShowFrom(this); }
 
 void CalculatorWindow::SetMenuReadingOrder(Qt::LayoutDirection direction) {
-  ui.menuBar->setLayoutDirection(direction);
-  ui.helpMenu->setLayoutDirection(Qt::LeftToRight);
+  ui->menuBar->setLayoutDirection(direction);
+  ui->helpMenu->setLayoutDirection(Qt::LeftToRight);
 }
 
 void CalculatorWindow::ShowTargets(const core::TargetTexts& texts) {
-  ui.copLabel->ShowText(FromCore(texts.cop));
-  ui.opLabel->ShowText(FromCore(texts.op));
-  ui.xopLabel->ShowText(FromCore(texts.xop));
+  ui->copLabel->ShowText(FromCore(texts.cop));
+  ui->opLabel->ShowText(FromCore(texts.op));
+  ui->xopLabel->ShowText(FromCore(texts.xop));
 }
 
 // Centres the whole window, frame included, on the virtual desktop, as far

@@ -4,11 +4,15 @@
 // calculates and three result labels, with the menu to the other windows.
 
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 #include "core/target_levels.h"
 #include "secondary_window.h"
-#include "ui_calculator_window.h"
+
+namespace Ui {
+class CalculatorWindow;
+}
 
 class ResultsNotice;
 
@@ -17,6 +21,7 @@ class CalculatorWindow : public QMainWindow {
 
  public:
   explicit CalculatorWindow(QWidget* parent = nullptr);
+  ~CalculatorWindow() override;
 
   // The decimal separator that the fields and the results use: the user
   // locale's, read when the window is made and again when the locale changes.
@@ -49,7 +54,7 @@ class CalculatorWindow : public QMainWindow {
   void CentreOnDesktop();
   void MinimiseWithApplication();
 
-  Ui::CalculatorWindow ui;
+  std::unique_ptr<Ui::CalculatorWindow> ui;
   ResultsNotice* notice_ = nullptr;
   SecondaryWindow* example_ = nullptr;
   SecondaryWindow* help_ = nullptr;

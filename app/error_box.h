@@ -8,8 +8,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
-#include "ui_error_box.h"
+namespace Ui {
+class ErrorBox;
+}
 
 class ErrorBox : public QDialog {
   Q_OBJECT
@@ -25,6 +28,7 @@ class ErrorBox : public QDialog {
   //   ErrorBox(title, u"'\u202E1,5abc' is not a valid floating point value.", 1, 7)
   ErrorBox(const QString& title, const QString& message, qsizetype quotedStart,
            qsizetype quotedLength, QWidget* parent = nullptr, int leastWidth = 0);
+  ~ErrorBox() override;
 
   // The message, exactly as given: what Ctrl+C copies and a screen reader
   // reads.
@@ -37,7 +41,7 @@ class ErrorBox : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  Ui::ErrorBox ui;
+  std::unique_ptr<Ui::ErrorBox> ui;
   QString message_;
   bool scrolled_ = false;
 };

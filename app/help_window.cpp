@@ -1,15 +1,20 @@
 #include "help_window.h"
 
-HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder) {
-  SetUpForm(ui);
-  DescribeByPictures({ui.inputPicture, ui.resultsPicture});
-  ui.openExampleButton->setFocus();
-  connect(ui.openExampleButton, &QPushButton::clicked, this, &HelpWindow::OpenExample);
+#include "ui_help_window.h"
+
+HelpWindow::HelpWindow() : SecondaryWindow(kSingleBorder), ui(std::make_unique<Ui::HelpWindow>()) {
+  SetUpForm(*ui);
+  DescribeByPictures({ui->inputPicture, ui->resultsPicture});
+  ui->openExampleButton->setFocus();
+  connect(ui->openExampleButton, &QPushButton::clicked, this, &HelpWindow::OpenExample);
 }
 
+// Out of line, where the form's class is complete.
+HelpWindow::~HelpWindow() = default;
+
 void HelpWindow::showEvent(QShowEvent* event) {
-  LoadPictureOnce(ui.inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
-  LoadPictureOnce(ui.resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
+  LoadPictureOnce(ui->inputPicture, QStringLiteral(":/pictures/help_input.jpg"));
+  LoadPictureOnce(ui->resultsPicture, QStringLiteral(":/pictures/help_results.jpg"));
   SecondaryWindow::showEvent(event);
 }
 

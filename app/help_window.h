@@ -3,14 +3,20 @@
 // The help window: two pictures of the calculator in use, and a button to
 // the example.
 
+#include <memory>
+
 #include "secondary_window.h"
-#include "ui_help_window.h"
+
+namespace Ui {
+class HelpWindow;
+}
 
 class HelpWindow : public SecondaryWindow {
   Q_OBJECT
 
  public:
   HelpWindow();
+  ~HelpWindow() override;
 
   void SetExampleWindow(SecondaryWindow* example) { example_ = example; }
 
@@ -20,6 +26,6 @@ class HelpWindow : public SecondaryWindow {
  private:
   void OpenExample();
 
-  Ui::HelpWindow ui;
+  std::unique_ptr<Ui::HelpWindow> ui;
   SecondaryWindow* example_ = nullptr;
 };
