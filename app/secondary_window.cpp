@@ -36,10 +36,6 @@ SecondaryWindow::SecondaryWindow(Qt::WindowFlags frame)
   // Closing one of these only hides it; the calculator window alone ends
   // the program.
   setAttribute(Qt::WA_QuitOnClose, false);
-  // Every showing maps the window without the keyboard (on X11, a user time
-  // of 0, which tells the window manager not to focus it); ShowFrom then
-  // activates it itself. Qt reads this only as it creates the native window.
-  setAttribute(Qt::WA_ShowWithoutActivating);
   // A dialog frame's caption has no icon.
   if (frame == kDialogFrame) setWindowIcon(QIcon(new NoIconEngine));
 }
@@ -80,7 +76,18 @@ void SecondaryWindow::ShowFrom(const QWidget* requester) {
   activateWindow();
 }
 
-void SecondaryWindow::ShowWithoutActivating() { show(); }
+void SecondaryWindow::ShowWithoutActivating() {
+  // Qt reads Qt::WA_ShowWithoutActivating only as it creates the native
+  // window, into the window's property that each showing reads (on X11, a
+  // user time of 0, which tells the window manager not to focus it); so
+  // this one showing sets that property itself. The attribute held for good
+  // instead maps every showing so, and under mutter with Qt 6.8 a window
+  // brought back with the calculator then took the keyboard now and then.
+  winId();
+  windowHandle()->setProperty("_q_showWithoutActivating", true);
+  show();
+  windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
+}
 
 void SecondaryWindow::setVisible(bool visible) {
   if (!visible || !isHidden()) {
