@@ -237,6 +237,9 @@ test.describe('a commit with backspaces', () => {
       });
 
       test('gives what the keys give on random texts', async ({ page }) => {
+        // About 1,500 keys, one protocol round trip each: 10 to 13 s on a
+        // quiet machine, past the default 30 s on a loaded one.
+        test.slow();
         const seed = locale === 'ru-RU' ? 0x37c0ffee : 0x37beef01;
         const cases = 250;
         console.log(`${locale}: seed ${seed}, ${cases} cases`);
