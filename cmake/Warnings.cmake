@@ -12,6 +12,13 @@ add_library(kl_warnings INTERFACE)
 add_library(kl::warnings ALIAS kl_warnings)
 target_compile_options(kl_warnings INTERFACE -Wall -Wextra -Wpedantic)
 
+# Stricter still, for the libraries both editions share (the core and the
+# text rules), whose integer arithmetic and text offsets must not narrow or
+# change sign unseen.
+add_library(kl_strict_warnings INTERFACE)
+add_library(kl::strict_warnings ALIAS kl_strict_warnings)
+target_compile_options(kl_strict_warnings INTERFACE -Wconversion -Wsign-conversion -Wshadow)
+
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH kl_repository)
 
 function(kl_use_warnings directory)
